@@ -1,0 +1,164 @@
+// The PC services as inline real-mode calls (interrupts 10h, 11h, 21h, 33h,
+// the ports, and far writes to text memory through FS).
+#pragma once
+#include <stdint.h>
+
+namespace pc {
+
+inline void biosSetCursorShape(uint8_t start, uint8_t end) {
+    asm volatile("int $0x10" : : "a"(0x0100), "c"(uint16_t(start << 8 | end)) : "cc");
+}
+
+inline void biosSetCursorPos(uint8_t row, uint8_t col) {
+    asm volatile("int $0x10" : : "a"(0x0200), "b"(0), "d"(uint16_t(row << 8 | col)) : "cc");
+}
+
+inline uint16_t biosReadCursorShape() {
+    uint16_t ax = 0x0300, cx, dx;
+    asm volatile("int $0x10" : "+a"(ax), "=c"(cx), "=d"(dx) : "b"(0) : "cc");
+    return cx;
+}
+
+inline uint16_t biosReadCursorPos() {
+    uint16_t ax = 0x0300, cx, dx;
+    asm volatile("int $0x10" : "+a"(ax), "=c"(cx), "=d"(dx) : "b"(0) : "cc");
+    return dx;
+}
+
+inline void biosScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+                         uint8_t right) {
+    asm volatile("int $0x10"
+                 :
+                 : "a"(uint16_t(0x0600 | lines)), "b"(uint16_t(attr << 8)),
+                   "c"(uint16_t(top << 8 | left)), "d"(uint16_t(bottom << 8 | right))
+                 : "cc");
+}
+
+inline void biosWriteCharAttr(uint8_t ch, uint8_t attr, uint16_t count) {
+    asm volatile("int $0x10" : : "a"(uint16_t(0x0900 | ch)), "b"(uint16_t(attr)), "c"(count) : "cc");
+}
+
+inline void biosWriteChar(uint8_t ch, uint16_t count) {
+    asm volatile("int $0x10" : : "a"(uint16_t(0x0A00 | ch)), "b"(0), "c"(count) : "cc");
+}
+
+inline void biosSetBorder(uint8_t colour) {
+    asm volatile("int $0x10" : : "a"(0x0B00), "b"(uint16_t(colour)) : "cc");
+}
+
+inline uint16_t biosEgaInfo() {
+    uint16_t ax = 0x1200, bx = 0x0010, cx;
+    asm volatile("int $0x10" : "+a"(ax), "+b"(bx), "=c"(cx) : : "cc");
+    return bx;
+}
+
+inline uint16_t biosEquipment() {
+    uint16_t ax;
+    asm volatile("int $0x11" : "=a"(ax) : : "cc");
+    return ax;
+}
+
+inline void pokeCell(uint16_t segment, uint16_t offset, uint16_t cell) {
+    asm volatile("movw %w0, %%fs\n\tmovw %w1, %%fs:(%2)"
+                 :
+                 : "r"(segment), "r"(cell), "r"(uint32_t(offset))
+                 : "memory");
+}
+
+inline void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("movw %w0, %%fs\n\tmovb %b1, %%fs:(%2)"
+                 :
+                 : "r"(segment), "q"(value), "r"(uint32_t(offset))
+                 : "memory");
+}
+
+inline uint8_t portIn(uint16_t port) {
+    uint8_t value;
+    asm volatile("inb %%dx, %%al" : "=a"(value) : "d"(port));
+    return value;
+}
+
+inline void portOut(uint16_t port, uint8_t value) {
+    asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port));
+}
+
+inline void dosCharOut(uint8_t c) {
+    uint16_t ax = 0x0200;
+    asm volatile("int $0x21" : "+a"(ax) : "d"(uint16_t(c)) : "cc");
+}
+
+inline uint8_t dosDirectInput() {
+    uint16_t ax = 0x0700;
+    asm volatile("int $0x21" : "+a"(ax) : : "cc");
+    return uint8_t(ax);
+}
+
+inline uint8_t dosInput() {
+    uint16_t ax = 0x0800;
+    asm volatile("int $0x21" : "+a"(ax) : : "cc");
+    return uint8_t(ax);
+}
+
+inline uint8_t dosInputStatus() {
+    uint16_t ax = 0x0B00;
+    asm volatile("int $0x21" : "+a"(ax) : : "cc");
+    return uint8_t(ax);
+}
+
+inline bool dosCreate(const char* name, uint16_t attributes, uint16_t* handle) {
+    uint16_t ax = 0x3C00;
+    bool carry;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "c"(attributes), "d"(name) : "memory");
+    *handle = ax;
+    return !carry;
+}
+
+inline bool dosClose(uint16_t handle) {
+    uint16_t ax = 0x3E00;
+    bool carry;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "b"(handle) : "memory");
+    return !carry;
+}
+
+inline bool dosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written) {
+    uint16_t ax = 0x4000;
+    bool carry;
+    asm volatile("int $0x21"
+                 : "+a"(ax), "=@ccc"(carry)
+                 : "b"(handle), "c"(count), "d"(bytes)
+                 : "memory");
+    *written = ax;
+    return !carry;
+}
+
+[[noreturn]] inline void dosExit(uint8_t code) {
+    asm volatile("int $0x21" : : "a"(uint16_t(0x4C00 | code)));
+    __builtin_unreachable();
+}
+
+inline uint16_t mouseReset() {
+    uint16_t ax = 0, bx;
+    asm volatile("int $0x33" : "+a"(ax), "=b"(bx) : : "cc");
+    return ax;
+}
+
+inline uint16_t mouseButtonPress(uint16_t button, uint16_t* status) {
+    uint16_t ax = 0x0005, bx = button, cx, dx;
+    asm volatile("int $0x33" : "+a"(ax), "+b"(bx), "=c"(cx), "=d"(dx) : : "cc");
+    *status = ax;
+    return bx;
+}
+
+inline int16_t mouseMotionY() {
+    uint16_t ax = 0x000B, cx, dx;
+    asm volatile("int $0x33" : "+a"(ax), "=c"(cx), "=d"(dx) : : "cc");
+    return int16_t(dx);
+}
+
+inline uint8_t* pspTail() {
+    uint8_t* p;
+    asm("" : "=r"(p) : "0"(0x80));  // a fixed address the optimiser must not reason about
+    return p;
+}
+
+}  // namespace pc
