@@ -80,6 +80,8 @@ KeyEvent showHelpBox();
 
 // docoutput.cpp
 void writeDocumentToHandle(uint16_t handle);
+void writeOrFail(uint16_t handle, const void* bytes, uint16_t count);  // ends the run on failure
+bool isYesAnswer(KeyEvent key);
 KeyEvent printDocument();
 KeyEvent writeTextCopy();
 

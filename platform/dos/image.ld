@@ -7,12 +7,12 @@ ENTRY(entry)
 SECTIONS
 {
     . = 0x100;
-    .entry  : SUBALIGN(1) { KEEP(*(.img.entry)) }
-    .header : SUBALIGN(1) { KEEP(*(.img.header)) }
-    .help   : SUBALIGN(1) { KEEP(*(.img.help)) }
-    .state  : SUBALIGN(1) { KEEP(*(.img.state)) }
-    .texts  : SUBALIGN(1) { KEEP(*(.img.texts)) }
-    .code   : SUBALIGN(1) {
+    .entry  . : SUBALIGN(1) { KEEP(*(.img.entry)) }
+    .header . : SUBALIGN(1) { KEEP(*(.img.header)) }
+    .help   . : SUBALIGN(1) { KEEP(*(.img.help)) }
+    .state  . : SUBALIGN(1) { KEEP(*(.img.state)) }
+    .texts  . : SUBALIGN(1) { KEEP(*(.img.texts)) }
+    .code   . : SUBALIGN(1) {
         codeStart = .;
         KEEP(*(.text.start))
         KEEP(*(.text.runViewer))
