@@ -53,9 +53,10 @@ public:
     uint8_t charAt(int row, int col) const;  // at textSegment()
     uint8_t attrAt(int row, int col) const;
     std::string rowText(int row) const;      // the 80 character bytes of a row
+    std::string screenText() const;          // the 25 rows, each ended by '\n'
     uint8_t cursorRow = 0, cursorCol = 0;
     uint8_t cursorStart = 6, cursorEnd = 7;
-    bool cursorVisible() const;              // start line bit 5 clear and start <= end... as the BIOS shows it
+    bool cursorVisible() const;              // start line bit 5 clear (and, on a VGA, start <= end)
     int border = -1;                         // last colour set through 10h/0Bh, -1 none
     int modeControl = -1;                    // last value written to port 3D8h, -1 none
     uint64_t retraceReads = 0;               // reads of port 3DAh
@@ -80,6 +81,7 @@ public:
     uint32_t bells = 0;        // BEL characters that reached the console
     std::optional<uint8_t> exitCode;  // set by 4Ch (or a Ctrl-C end)
     bool brokenByCtrlC = false;
+    bool ended() const { return exitCode.has_value(); }  // by 4Ch or by Ctrl-C
     std::function<void(uint8_t)> printerSink;  // if set, handle 4 bytes also go here
 
     // --- services: video BIOS (10h), equipment (11h) -------------------------------
@@ -116,12 +118,25 @@ public:
     std::map<std::string, std::string> filesWritten() const;
 
 private:
+    size_t textBase() const;
+    size_t cellIndex(int row, int col) const;
+    void lineFeed();
+    void emptyPoll();
+    void inputFound();
+    bool checkCtrlC();   // true once the program has ended
+    void consoleOut(uint8_t c);
+    std::string hostPath(const std::string& name) const;
+
     Config config_;
     std::deque<uint8_t> keys_;
     bool waiting_ = false;
     uint32_t emptyPolls_ = 0;
-    // ... (the implementation adds what it needs: button state and press counts,
-    // motion counters, open handles, bytes written to disk, retrace phase)
+    uint32_t presses_[2] = {};      // per button, since its last 05h query
+    bool down_[2] = {};
+    int64_t motionX_ = 0, motionY_ = 0;
+    bool standardOpen_[5] = {true, true, true, true, true};
+    std::map<uint16_t, std::string> files_;     // open handle -> file name
+    std::map<std::string, uint64_t> fileSizes_;  // every file created -> its size
 };
 
 }  // namespace sim
