@@ -1,0 +1,38 @@
+// The printer behind handle 4. DAYBOOK_PRINTER names a file to append to, or
+// "|command" to pipe into; without it the bytes go to the system print
+// command, lpr. The bytes of one print job go out together: a job ends when
+// the program next waits for input, or at its end.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace tui {
+
+class Printer {
+public:
+    explicit Printer(std::string target);
+    ~Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    // DAYBOOK_PRINTER, or "|lpr".
+    static std::string targetFromEnvironment();
+
+    // Whether the target can be opened at all: the file or its folder is
+    // writable, the print command is on the PATH.
+    bool reachable() const;
+    // Hands one byte to the printer; false once the printer has failed.
+    bool put(uint8_t byte);
+    // Ends the current job; false when the printer failed with it.
+    bool endJob();
+
+private:
+    bool open();
+    std::string target_;
+    FILE* out_ = nullptr;
+    bool pipe_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace tui

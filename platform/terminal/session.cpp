@@ -1,0 +1,76 @@
+#include "session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "printer.h"
+#include "terminal.h"
+
+namespace tui {
+
+namespace {
+
+// DAYBOOK_ADAPTER picks the display adapter; a colour VGA without it.
+bool adapterFromEnvironment(sim::Adapter& adapter) {
+    const char* env = std::getenv("DAYBOOK_ADAPTER");
+    std::string name = env ? env : "vga";
+    const std::pair<const char*, sim::Adapter> known[] = {
+        {"vga", sim::Adapter::Vga}, {"vga-mono", sim::Adapter::VgaMono},
+        {"cga", sim::Adapter::Cga}, {"mda", sim::Adapter::Mda}};
+    for (const auto& [n, a] : known)
+        if (name == n) {
+            adapter = a;
+            return true;
+        }
+    return false;
+}
+
+// From now on every write to the printer fails, as DOS reports a printer
+// that is off line.
+void failPrinter(sim::Machine& machine) {
+    auto& config = const_cast<sim::Config&>(machine.config());
+    if (!config.printerFailAfter) config.printerFailAfter = uint32_t(machine.printer.size());
+}
+
+}  // namespace
+
+std::string commandTail(int argc, char* const* argv) {
+    std::string tail;
+    for (int i = 0; i < argc; ++i) tail += std::string(" ") + argv[i];
+    if (tail.size() > 126) tail.resize(126);  // all the room the program segment prefix has
+    return tail;
+}
+
+int runDayProgram(const std::string& name, const std::string& tail, const RunnerMaker& makeRunner) {
+    std::string problem = terminalProblem();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), problem.c_str());
+        return 1;
+    }
+    sim::Config config;
+    if (!adapterFromEnvironment(config.adapter)) {
+        std::fprintf(stderr, "%s: DAYBOOK_ADAPTER must be vga, vga-mono, cga or mda\n", name.c_str());
+        return 2;
+    }
+    config.commandTail = tail;
+    config.directory = ".";
+    config.mouse = true;
+    Printer printer(Printer::targetFromEnvironment());
+    if (!printer.reachable()) config.printerFailAfter = 0;
+    try {
+        sim::Machine machine(config);
+        machine.printerSink = [&](uint8_t byte) {
+            if (!printer.put(byte)) failPrinter(machine);
+        };
+        std::unique_ptr<sim::Runner> runner = makeRunner(machine);
+        return runInTerminal(*runner, [&] {
+            if (!printer.endJob()) failPrinter(machine);
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+        return 1;
+    }
+}
+
+}  // namespace tui
