@@ -1,7 +1,7 @@
 // The simulated PC: text memory, the video BIOS, the CGA ports, the DOS
 // console and handles, and the mouse driver, as a day program sees them.
 //
-// Choices where real machines differ or the spec leaves room:
+// Choices where real machines differ or the viewer does not care:
 // - Start state: the whole of B0000h..BFFFFh holds blanks (20h) in attribute
 //   07h, the screen that DOS leaves after CLS; the cursor shape and position
 //   come from the Config. No border and no mode-control value are set.
