@@ -1,0 +1,148 @@
+#!/bin/bash
+# A day program in a real terminal: tmux gives it one, send-keys types, and
+# capture-pane reads the screen back.
+#   tmux_day06.sh refusals PROGRAM [ARGS]  no terminal, too small, TERM=dumb
+#   tmux_day06.sh viewer PROGRAM [ARGS]    first page, paging, mouse wheel,
+#                                          Alt-F, Alt-H, ESC, the shell after
+set -u
+mode=$1
+shift
+program=("$@")
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+
+work=$(mktemp -d)
+sock=$work/tmux.sock
+cleanup() {
+    tmux -S "$sock" kill-server 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cat >"$work/tmux.conf" <<'CONF'
+set -g status off
+set -g default-terminal tmux-256color
+set -g history-limit 0
+CONF
+
+tmx() { LC_ALL=C.UTF-8 tmux -u -S "$sock" -f "$work/tmux.conf" "$@"; }
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen ---"
+    tmx capture-pane -p -t t 2>/dev/null
+    exit 1
+}
+screen() { tmx capture-pane -p -t t; }
+row() { tmx capture-pane -p -t t -S "$1" -E "$1"; }
+page() { tmx capture-pane -p -t t -S 0 -E 23; }
+
+# A shell in a detached session of the given size, in the work folder.
+start() {
+    tmx new-session -d -x "$1" -y "$2" -s t -c "$work" \
+        "env PS1='$ ' DAYBOOK_PRINTER='$work/printer.out' bash --norc --noprofile -i"
+    wait_for '$' || fail "no shell prompt"
+}
+# Waits until the screen shows the text (fixed string).
+wait_for() {
+    for _ in $(seq 100); do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Waits until a shell command line's "command; echo EXIT=$?" has finished.
+run_line() {
+    tmx send-keys -t t -l "clear; $1; echo EXIT=\$?"
+    tmx send-keys -t t Enter
+}
+wait_exit() {
+    wait_for "EXIT=" || fail "the program did not end"
+    screen | grep -o 'EXIT=[0-9]*' | tail -1 | cut -d= -f2
+}
+wait_change() {  # until page() differs from $1
+    for _ in $(seq 100); do
+        [ "$(page)" != "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+wait_file() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+quoted=$(printf '%q ' "${program[@]}")
+
+status_bar=$' ESC:Exit   F1:Help   F/R:Find/Repeat   #:Page   Home   End   PgUp  \u2191\u2193  PgDn'
+
+case $mode in
+refusals)
+    "${program[@]}" </dev/null >"$work/out" 2>"$work/err"
+    rc=$?
+    [ $rc -ne 0 ] || fail "ran without a terminal"
+    grep -q "standard input and output must be a terminal" "$work/err" || fail "no-terminal message: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "wrote to standard output without a terminal"
+
+    start 80 24
+    run_line "$quoted"
+    [ "$(wait_exit)" = 1 ] || fail "exit code on a small terminal"
+    screen | grep -qF "the terminal is 80x24; it needs at least 80 columns and 25 rows" || fail "too-small message"
+    screen | grep -qF "ESC:Exit" && fail "drew the screen on a small terminal"
+    run_line "TERM=dumb $quoted"
+    [ "$(wait_exit)" = 1 ] || fail "exit code with TERM=dumb"
+    screen | grep -qF "TERM=dumb cannot place text on the screen" || fail "TERM=dumb message"
+    ;;
+viewer)
+    start 80 25
+    run_line "stty -g > before"
+    wait_exit >/dev/null
+    run_line "$quoted"
+    wait_for "$status_bar" || fail "no status bar"
+    [ "$(row 24 | sed 's/ *$//')" = "$status_bar" ] || fail "status bar not on the last row"
+    tmx capture-pane -e -p -t t -S 24 -E 24 | grep -q $'\e\\[93m\e\\[41m ESC:Exit' ||
+        fail "status bar not bright yellow on red"
+    first=$(page)
+    [ -n "$(echo "$first" | tr -d ' \n')" ] || fail "first page is blank"
+
+    tmx send-keys -t t NPage
+    wait_change "$first" || fail "PgDn did not change the page"
+    second=$(page)
+    [ "$(row 24 | sed 's/ *$//')" = "$status_bar" ] || fail "status bar gone after PgDn"
+
+    # The wheel turned down once (an xterm mouse report): one line down.
+    tmx send-keys -t t -H 1b 5b 4d 61 21 21
+    wait_change "$second" || fail "the wheel did not scroll"
+    [ "$(page | head -1)" = "$(echo "$second" | sed -n 2p)" ] || fail "the wheel scrolled more than a line"
+
+    # Alt-F makes the text copy in the current folder, Alt-H prints.
+    shown=$(page)
+    tmx send-keys -t t M-f
+    wait_change "$shown" || fail "Alt-F asked nothing"
+    tmx send-keys -t t y
+    wait_file "$work/DAY06.TXT" || fail "Alt-F made no DAY06.TXT"
+    wait_for "$status_bar" || fail "no status bar after Alt-F"
+    shown=$(page)
+    tmx send-keys -t t M-h
+    wait_change "$shown" || fail "Alt-H asked nothing"
+    tmx send-keys -t t y
+    wait_file "$work/printer.out" || fail "Alt-H printed nothing"
+
+    wait_for "$status_bar" || fail "no status bar after Alt-H"
+    tmx send-keys -t t Escape
+    [ "$(wait_exit)" = 0 ] || fail "exit code after ESC"
+    flags=$(tmx display -p -t t '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_standard_flag} #{keypad_cursor_flag}')
+    [ "$flags" = "0 1 0 0 0" ] || fail "terminal modes left behind (alternate cursor mouse-any mouse keypad): $flags"
+    run_line "stty -g > after; cmp before after && echo SAME-TTY"
+    wait_exit >/dev/null
+    screen | grep -q "^SAME-TTY" || fail "terminal settings differ after the run"
+    tmx send-keys -t t -l 'echo typed-$((6*7))'
+    tmx send-keys -t t Enter
+    wait_for "typed-42" || fail "the shell does not run"
+    screen | grep -qF '$ echo typed-$((6*7))' || fail "the shell does not echo what is typed"
+    ;;
+*)
+    echo "usage: $0 refusals|viewer PROGRAM [ARGS]"
+    exit 2
+    ;;
+esac
+echo "PASS: $mode"
