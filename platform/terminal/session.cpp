@@ -54,7 +54,7 @@ int runDayProgram(const std::string& name, const std::string& tail, const Runner
         return 2;
     }
     config.commandTail = tail;
-    config.directory = ".";
+    config.directory = std::string(1, '.');  // text copies land in the current folder
     config.mouse = true;
     Printer printer(Printer::targetFromEnvironment());
     if (!printer.reachable()) config.printerFailAfter = 0;
