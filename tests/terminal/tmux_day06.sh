@@ -73,7 +73,7 @@ wait_file() {
 }
 quoted=$(printf '%q ' "${program[@]}")
 
-status_bar=$' ESC:Exit   F1:Help   F/R:Find/Repeat   #:Page   Home   End   PgUp  \u2191\u2193  PgDn'
+status_bar=$' ESC:Exit   F1:Help   F/R:Find/Repeat   #:Page   Home   End   PgUp  \xE2\x86\x91\xE2\x86\x93  PgDn'
 
 case $mode in
 refusals)
