@@ -45,6 +45,7 @@ struct DosRunner::Engine {
     std::vector<uint8_t> ram = std::vector<uint8_t>(kMemoryEnd);
     uint32_t imageEnd = 0;      // segment offset past the loaded image
     uint64_t executed = 0;      // instructions since the start
+    uint64_t budgetEnd = 0;     // the count at which this run() stops
     uint64_t current = 0;       // linear address of the instruction being run
     uint32_t lowestStack = 0xFFFE;
     sim::Stop stop = sim::Stop::Waiting;
@@ -96,6 +97,10 @@ struct DosRunner::Engine {
         uc_emu_stop(uc);
     }
     void fault(const std::string& why) { end(sim::Stop::Fault, why); }
+    void budgetSpent() {
+        end(sim::Stop::Budget, "instruction budget of " + std::to_string(options.instructionBudget) + " ran out " +
+                                   whereNow());
+    }
 
     // A blocking read found no key: run the INT again on the next run().
     void waitForKey() {
@@ -364,10 +369,12 @@ sim::RunResult DosRunner::Engine::run() {
     machine.clearWaiting();
     stopped = false;
     detail.clear();
-    uint64_t before = executed;
     auto start = std::chrono::steady_clock::now();
     uint64_t begin = (uint32_t(reg(UC_X86_REG_CS)) << 4) + reg(UC_X86_REG_IP);
-    uc_err err = uc_emu_start(uc, begin, kNoEnd, uint64_t(options.timeoutMs) * 1000, options.instructionBudget);
+    // The code hook keeps the instruction budget: with a count of its own Unicorn
+    // runs a second per-instruction hook, which costs about half again as much.
+    budgetEnd = executed + options.instructionBudget;
+    uc_err err = uc_emu_start(uc, begin, kNoEnd, uint64_t(options.timeoutMs) * 1000, 0);
     auto elapsed = std::chrono::steady_clock::now() - start;
     if (err != UC_ERR_OK) {
         stop = sim::Stop::Fault;
@@ -375,11 +382,7 @@ sim::RunResult DosRunner::Engine::run() {
                  " " + whereNow();
     } else if (!stopped) {
         uint16_t cs = reg(UC_X86_REG_CS), ip = reg(UC_X86_REG_IP);
-        if (executed - before >= options.instructionBudget) {
-            stop = sim::Stop::Budget;
-            detail = "instruction budget of " + std::to_string(options.instructionBudget) + " ran out " +
-                     where(cs, ip);
-        } else if (elapsed >= std::chrono::milliseconds(options.timeoutMs)) {
+        if (elapsed >= std::chrono::milliseconds(options.timeoutMs)) {
             stop = sim::Stop::Budget;
             detail = "time budget of " + std::to_string(options.timeoutMs) + " ms ran out " + where(cs, ip);
         } else if (byteAt((uint32_t(cs) << 4) + uint16_t(ip - 1)) == 0xF4) {
@@ -414,6 +417,7 @@ DosRunner::DosRunner(sim::Machine& machine, std::vector<uint8_t> file, Options o
         e.uc, &hook, UC_HOOK_CODE,
         reinterpret_cast<void*>(+[](uc_engine*, uint64_t address, uint32_t, void* user) {
             Engine& e = *static_cast<Engine*>(user);
+            if (e.executed == e.budgetEnd) return e.budgetSpent();  // before this one runs
             ++e.executed;
             e.current = address;
         }),
