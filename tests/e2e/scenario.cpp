@@ -25,6 +25,10 @@ Step press(int button) { return {Step::Kind::Press, button, 0, {}}; }
 Step release(int button) { return {Step::Kind::Release, button, 0, {}}; }
 Step move(int dx, int dy) { return {Step::Kind::Move, dx, dy, {}}; }
 Step checkpoint(std::string name) { return {Step::Kind::Check, 0, 0, std::move(name)}; }
+Step withoutRun(Step step) {
+    step.run = false;
+    return step;
+}
 
 std::vector<Step> type(const std::string& text) {
     std::vector<Step> steps;
@@ -114,6 +118,8 @@ Checkpoint capture(const std::string& name, sim::Machine& m, const sim::RunResul
     c.modeControl = m.modeControl;
     c.stdoutBytes = m.stdoutBytes;
     c.printer = m.printer;
+    c.retraceWaits = m.retraceWaits;
+    c.bells = m.bells;
     c.files = m.filesWritten();
     c.exitCode = m.exitCode;
     c.stop = last.stop;
@@ -164,7 +170,7 @@ std::vector<Checkpoint> play(const Scenario& s, const char* build, const MakeRun
             break;
         }
         give(machine, step);
-        last = runOn(i + 1);
+        if (step.run) last = runOn(i + 1);
     }
     checkpoints.push_back(capture("end", machine, last, count(*runner)));
     fs::remove_all(dir);
@@ -243,6 +249,8 @@ void expectSameRuns(const Outcome& o) {
         EXPECT_EQ(d.modeControl, h.modeControl);
         EXPECT_EQ(d.stdoutBytes, h.stdoutBytes);
         EXPECT_EQ(d.printer, h.printer);
+        EXPECT_EQ(d.retraceWaits, h.retraceWaits);
+        EXPECT_EQ(d.bells, h.bells);
         EXPECT_EQ(d.files, h.files);
         EXPECT_EQ(d.exitCode, h.exitCode);
         EXPECT_EQ(d.stop, h.stop) << "dosrun: " << d.detail << "; host: " << h.detail;

@@ -27,6 +27,7 @@ struct Step {
     enum class Kind { Key, Extended, Click, Press, Release, Move, Check } kind;
     int a = 0, b = 0;  // key or scan code; button; motion dx, dy
     std::string name;  // of a checkpoint
+    bool run = true;   // false: the next step's input arrives before the program runs
 };
 Step key(uint8_t c);
 Step extended(uint8_t scanCode);
@@ -35,6 +36,7 @@ Step press(int button);
 Step release(int button);
 Step move(int dx, int dy);
 Step checkpoint(std::string name);
+Step withoutRun(Step step);  // given together with the next step's input
 std::vector<Step> type(const std::string& text);  // one key step per character
 
 struct Scenario {
@@ -56,6 +58,8 @@ struct Checkpoint {
     bool cursorVisible = false;
     int border = -1, modeControl = -1;  // -1: never set
     std::string stdoutBytes, printer;
+    uint64_t retraceWaits = 0;  // reads of port 3DAh that found the retrace
+    uint32_t bells = 0;
     std::map<std::string, std::string> files;  // made in the run's directory, by name
     std::optional<uint8_t> exitCode;
     sim::Stop stop = sim::Stop::Waiting;
