@@ -81,7 +81,7 @@ TEST_F(Dosbox, RejectedTailPrintsTheUsageBanner) {
 
 // STUFF.COM fills the BIOS keyboard buffer with Alt-F, y and ESC; DAY06 then
 // writes its text copy and ends.
-TEST_F(Dosbox, DISABLED_TextCopyWithStuffedKeys) {
+TEST_F(Dosbox, TextCopyWithStuffedKeys) {
     fs::copy_file(STUFF_COM, dir / "STUFF.COM");
     run("STUFF 2100 1579 011B\n"
         "DAY06\n"
