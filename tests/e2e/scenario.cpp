@@ -147,6 +147,7 @@ std::vector<Checkpoint> play(const Scenario& s, const char* build, const MakeRun
     sim::Config config = s.config;
     fs::path dir = freshDirectory();
     config.directory = dir.string();
+    for (const auto& [name, content] : s.existingFiles) std::ofstream(dir / name, std::ios::binary) << content;
     sim::Machine machine(config);
     std::unique_ptr<sim::Runner> runner = make(machine);
     std::vector<Checkpoint> checkpoints;

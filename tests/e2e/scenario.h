@@ -43,6 +43,7 @@ struct Scenario {
     int day = 6;                    // the shipped DAYnn.EXE, or the day of a hand-made program
     std::vector<uint8_t> document;  // not empty: a hand-made Document (LineRecords end to end)
     sim::Config config;             // command tail, adapter, mouse, faults; each run gets its own directory
+    std::map<std::string, std::string> existingFiles;  // in that directory before the run
     std::vector<Step> steps;
 
     Scenario& then(const Step& step) { steps.push_back(step); return *this; }
