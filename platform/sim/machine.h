@@ -83,6 +83,8 @@ public:
     bool brokenByCtrlC = false;
     bool ended() const { return exitCode.has_value(); }  // by 4Ch or by Ctrl-C
     std::function<void(uint8_t)> printerSink;  // if set, handle 4 bytes also go here
+    // From now on writes to handle 4 fail once the stream would pass this many bytes.
+    void armPrinterFailure(uint32_t afterBytes) { config_.printerFailAfter = afterBytes; }
 
     // --- services: video BIOS (10h), equipment (11h) -------------------------------
     void setCursorShape(uint8_t start, uint8_t end);

@@ -29,8 +29,7 @@ bool adapterFromEnvironment(sim::Adapter& adapter) {
 // From now on every write to the printer fails, as DOS reports a printer
 // that is off line.
 void failPrinter(sim::Machine& machine) {
-    auto& config = const_cast<sim::Config&>(machine.config());
-    if (!config.printerFailAfter) config.printerFailAfter = uint32_t(machine.printer.size());
+    if (!machine.config().printerFailAfter) machine.armPrinterFailure(uint32_t(machine.printer.size()));
 }
 
 }  // namespace
