@@ -25,9 +25,10 @@ inline uint16_t biosReadCursorPos() {
     return dx;
 }
 
+// Some BIOSes lose BP in the scroll functions, so it is kept around the call.
 inline void biosScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
                          uint8_t right) {
-    asm volatile("int $0x10"
+    asm volatile("pushw %%bp\n\tint $0x10\n\tpopw %%bp"
                  :
                  : "a"(uint16_t(0x0600 | lines)), "b"(uint16_t(attr << 8)),
                    "c"(uint16_t(top << 8 | left)), "d"(uint16_t(bottom << 8 | right))
