@@ -114,6 +114,16 @@ viewer)
     wait_change "$second" || fail "the wheel did not scroll"
     [ "$(page | head -1)" = "$(echo "$second" | sed -n 2p)" ] || fail "the wheel scrolled more than a line"
 
+    # F1 shows the framed help box; ESC brings the page back.
+    shown=$(page)
+    tmx send-keys -t t F1
+    wait_for "Help for Ambervalequintessoria" || fail "F1 showed no help box"
+    row 0 | grep -qF "┌───────────── ESC: Return ───────────┐" || fail "help box frame not in code page 437 glyphs"
+    boxed=$(page)
+    tmx send-keys -t t Escape
+    wait_change "$boxed" || fail "ESC did not close the help box"
+    [ "$(page)" = "$shown" ] || fail "the page did not come back after the help box"
+
     # Alt-F makes the text copy in the current folder, Alt-H prints.
     shown=$(page)
     tmx send-keys -t t M-f
