@@ -1,0 +1,45 @@
+// A few soak runs from fixed seeds, chosen to cover every adapter and option,
+// the mouse off, a hand-made document and each armed fault.
+#include <gtest/gtest.h>
+
+#include "lockstep.h"
+
+namespace {
+
+struct Seed {
+    const char* name;
+    uint64_t seed;
+    int events;
+};
+
+// What each seed picks (from pickSetup), for the reader.
+const Seed kSeeds[] = {
+    {"Day21MdaStdout", 1, 400},
+    {"Day27VgaMonoStdoutCreateRefused", 2, 400},
+    {"Day14VgaStdout", 3, 400},
+    {"HandMade122VgaStdoutNoMouse", 4, 400},
+    {"Day12VgaRetrace", 8, 400},
+    {"HandMade186VgaMonoPause", 9, 400},
+    {"HandMade191Mda", 12, 400},
+    {"Day08VgaMonoStdoutDiskFull", 19, 400},
+    {"Day21Cga", 25, 400},
+    {"Day24VgaPrinterFails", 26, 400},
+    {"Day31CgaPauseNoMouse", 28, 400},
+    {"HandMadeOneLineVgaMonoRetrace", 43, 400},
+    {"HandMade220VgaRetrace", 55, 400},
+    {"HandMade4VgaStdoutNoMouse", 108, 400},
+};
+
+void PrintTo(const Seed& s, std::ostream* os) { *os << "seed " << s.seed << ", " << s.events << " events"; }
+
+class Soak : public testing::TestWithParam<Seed> {};
+
+TEST_P(Soak, BothBuildsAgreeAndShowOnlyWhatTheyMay) {
+    soak::RunReport r = soak::soakRun(GetParam().seed, GetParam().events);
+    EXPECT_TRUE(r.ok) << r.setup << "\n" << r.failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, testing::ValuesIn(kSeeds),
+                         [](const testing::TestParamInfo<Seed>& info) { return std::string(info.param.name); });
+
+}  // namespace
