@@ -45,16 +45,16 @@ std::string handMadeRecord(Random& rnd) {
     }
     }
     if (rnd.chance(60)) r += '\t';
-    for (int pieces = rnd.between(1, 14); pieces--;) {
-        std::string piece;
+    for (int chunks = rnd.between(1, 14); chunks--;) {
+        std::string chunk;
         switch (rnd.below(8)) {
-        case 0: piece = std::string(1, char(0xE0 + rnd.below(3))); break;  // a toggle code
-        case 1: piece = "\t"; break;
-        case 2: piece = std::string(1, kOdd[rnd.below(sizeof kOdd)]); break;
-        default: piece = std::string(kWords[rnd.below(12)]) + " ";
+        case 0: chunk = std::string(1, char(0xE0 + rnd.below(3))); break;  // a toggle code
+        case 1: chunk = "\t"; break;
+        case 2: chunk = std::string(1, kOdd[rnd.below(sizeof kOdd)]); break;
+        default: chunk = std::string(kWords[rnd.below(12)]) + " ";
         }
-        if (consoleCells(r + piece) > 79) break;
-        r += piece;
+        if (consoleCells(r + chunk) > 79) break;
+        r += chunk;
     }
     return r.empty() ? " " : r;
 }
@@ -99,6 +99,14 @@ Setup pickSetup(uint64_t seed) {
         size_t stream = e2e::textCopy(s.document.empty() ? e2e::shippedDocument(s.day) : s.document).size();
         s.faultBytes = rnd.below(uint32_t(stream + stream / 10 + 1));
     }
+    // Now and then another cursor: a block, a start line below the end line,
+    // or one hidden already (bit 5 of the start line).
+    static const uint8_t kShapes[][2] = {{0, 7}, {11, 12}, {7, 6}, {0x20, 0x00}, {0x26, 0x07}};
+    if (rnd.chance(25)) {
+        const uint8_t* shape = kShapes[rnd.below(5)];
+        s.cursorStart = shape[0];
+        s.cursorEnd = shape[1];
+    }
     return s;
 }
 
@@ -110,6 +118,8 @@ sim::Config Setup::config() const {
     if (fault == Fault::Printer) c.printerFailAfter = faultBytes;
     if (fault == Fault::Disk) c.diskFreeBytes = faultBytes;
     c.refuseCreate = fault == Fault::Create;
+    c.cursorStart = cursorStart;
+    c.cursorEnd = cursorEnd;
     return c;
 }
 
@@ -121,6 +131,11 @@ std::string Setup::describe() const {
     static const char* const faults[] = {"", ", printer fails after ", ", disk full after ", ", create refused"};
     d += faults[int(fault)];
     if (fault == Fault::Printer || fault == Fault::Disk) d += std::to_string(faultBytes) + " bytes";
+    if (cursorStart != 6 || cursorEnd != 7) {
+        char shape[40];
+        std::snprintf(shape, sizeof shape, ", cursor shape %02Xh %02Xh", cursorStart, cursorEnd);
+        d += shape;
+    }
     return d;
 }
 
@@ -256,7 +271,7 @@ void EventStream::findEntry() {
     int opener = openers[random_.below(3)];
     opener < 0 ? ext(-opener) : key(opener);
     std::string text;
-    if (random_.chance(70)) {  // a piece of some line, in any case
+    if (random_.chance(70)) {  // a stretch of some line, in any case
         const std::string& r = records_[random_.below(uint32_t(records_.size()))];
         size_t from = random_.below(uint32_t(r.size()));
         text = r.substr(from, size_t(random_.between(1, 12)));

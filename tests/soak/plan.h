@@ -34,6 +34,7 @@ struct Setup {
     bool mouse = true;
     Fault fault = Fault::None;
     uint32_t faultBytes = 0;        // printer or disk: bytes that go through before the failure
+    uint8_t cursorStart = 6, cursorEnd = 7;  // the shape the BIOS reports at start
 
     bool colour() const { return adapter == sim::Adapter::Vga || adapter == sim::Adapter::Cga; }
     bool direct() const { return tail != " /s" && tail != " /p"; }

@@ -21,6 +21,12 @@ std::string describeCell(uint16_t cell) {
     return s;
 }
 
+std::string hexByte(uint8_t b) {
+    char s[8];
+    std::snprintf(s, sizeof s, "%02Xh", b);
+    return s;
+}
+
 std::string mismatch(const char* what, int row, int col, uint16_t expected, uint16_t got) {
     return std::string(what) + ": row " + std::to_string(row) + ", column " + std::to_string(col) + " holds " +
            describeCell(got) + ", not " + describeCell(expected);
@@ -65,14 +71,15 @@ bool labelAt(const sim::Machine& m, const Prompt& p) {
 std::string checkStatusRow(const sim::Machine& m, const Look& look, Shown& shown) {
     std::vector<uint16_t> base = statusRow(look);
     const Prompt* prompt = nullptr;
-    if (m.cursorVisible()) {
-        for (const Prompt& p : kPrompts)
-            if (!look.pause && labelAt(m, p)) prompt = &p;
-        if (!prompt) return "the cursor shows, but row 24 holds no prompt";
-        if (m.cursorStart != m.config().cursorStart || m.cursorEnd != m.config().cursorEnd)
-            return "the cursor shows in another shape than the one found at start-up";
-        shown = prompt->shown;
-    }
+    for (const Prompt& p : kPrompts)
+        if (!look.pause && labelAt(m, p)) prompt = &p;
+    // The cursor shape found at start-up while a prompt waits, else hidden.
+    bool shapeFound = m.cursorStart == m.config().cursorStart && m.cursorEnd == m.config().cursorEnd;
+    bool hidden = m.cursorStart == 0x20 && m.cursorEnd == 0x00;
+    if (prompt ? !shapeFound : !hidden)
+        return std::string("cursor shape ") + hexByte(m.cursorStart) + " " + hexByte(m.cursorEnd) + " with " +
+               (prompt ? name(prompt->shown) : "no prompt") + " on row 24";
+    if (prompt) shown = prompt->shown;
     for (int col = 0; col < kColumns; ++col) {
         uint16_t got = cellAt(m, kStatusRow, col);
         if (prompt && col >= prompt->start && col <= prompt->end) {

@@ -42,11 +42,11 @@ struct Verdict {
 };
 
 // The screen of a program waiting for input, with `top` as its top line, is
-// one of these, told apart by the cursor, row 10 and the help box corner:
+// one of these, told apart by row 24, row 10 and the help box corner:
 // - a page: rows 0-23 as referencePage(top), but for at most one match
 //   highlight: up to 12 cells in a row (in cell order) whose attribute is the
 //   match attribute and whose characters are the page's;
-// - the page prompt or the find prompt (the cursor shows): the page as above,
+// - the page prompt or the find prompt: the page as above,
 //   and on row 24 the prompt over the key-hint line, the typed characters,
 //   blanks after them, and the cursor behind the last one;
 // - the help box: rows 0-16, columns 0-40 blank in the box attribute with the
@@ -54,7 +54,8 @@ struct Verdict {
 // - a question: the cleared page area with the printer or the text-copy
 //   question on row 10.
 // Row 24 holds the status text (the pause-mode one under /p) unless a prompt
-// stands over it; the cursor is hidden but for the prompts.
+// stands over it; the cursor is hidden (shape 20h 00h) but for the prompts,
+// where it has the shape found at start-up.
 //
 // A match still pending from the last search must lie on the page (whose top
 // line is then a multiple of 24), in a record below line 0, equal to the

@@ -1,5 +1,5 @@
 // A few soak runs from fixed seeds, chosen to cover every adapter and option,
-// the mouse off, a hand-made document and each armed fault.
+// the mouse off, hand-made documents, other cursor shapes and each armed fault.
 #include <gtest/gtest.h>
 
 #include "lockstep.h"
@@ -17,10 +17,10 @@ const Seed kSeeds[] = {
     {"Day21MdaStdout", 1, 400},
     {"Day27VgaMonoStdoutCreateRefused", 2, 400},
     {"Day14VgaStdout", 3, 400},
-    {"HandMade122VgaStdoutNoMouse", 4, 400},
+    {"HandMade122VgaStdoutNoMouseSplitCursor", 4, 400},
     {"Day12VgaRetrace", 8, 400},
     {"HandMade186VgaMonoPause", 9, 400},
-    {"HandMade191Mda", 12, 400},
+    {"HandMade191MdaHiddenCursor", 12, 400},
     {"Day08VgaMonoStdoutDiskFull", 19, 400},
     {"Day21Cga", 25, 400},
     {"Day24VgaPrinterFails", 26, 400},
