@@ -36,6 +36,18 @@ std::vector<Step> type(const std::string& text) {
     return steps;
 }
 
+void give(sim::Machine& m, const Step& step) {
+    switch (step.kind) {
+    case Step::Kind::Key: m.pushKey(uint8_t(step.a)); break;
+    case Step::Kind::Extended: m.pushExtended(uint8_t(step.a)); break;
+    case Step::Kind::Click: m.click(step.a); break;
+    case Step::Kind::Press: m.pressButton(step.a); break;
+    case Step::Kind::Release: m.releaseButton(step.a); break;
+    case Step::Kind::Move: m.moveMouse(step.a, step.b); break;
+    case Step::Kind::Check: break;
+    }
+}
+
 std::string row(const std::string& text, char fill) {
     std::string r = text.substr(0, 80);
     r.resize(80, fill);
@@ -128,17 +140,6 @@ Checkpoint capture(const std::string& name, sim::Machine& m, const sim::RunResul
     return c;
 }
 
-void give(sim::Machine& m, const Step& step) {
-    switch (step.kind) {
-    case Step::Kind::Key: m.pushKey(uint8_t(step.a)); break;
-    case Step::Kind::Extended: m.pushExtended(uint8_t(step.a)); break;
-    case Step::Kind::Click: m.click(step.a); break;
-    case Step::Kind::Press: m.pressButton(step.a); break;
-    case Step::Kind::Release: m.releaseButton(step.a); break;
-    case Step::Kind::Move: m.moveMouse(step.a, step.b); break;
-    case Step::Kind::Check: break;
-    }
-}
 
 using MakeRunner = std::function<std::unique_ptr<sim::Runner>(sim::Machine&)>;
 

@@ -38,6 +38,7 @@ Step move(int dx, int dy);
 Step checkpoint(std::string name);
 Step withoutRun(Step step);  // given together with the next step's input
 std::vector<Step> type(const std::string& text);  // one key step per character
+void give(sim::Machine& machine, const Step& step);  // a step's input (none for a checkpoint)
 
 struct Scenario {
     int day = 6;                    // the shipped DAYnn.EXE, or the day of a hand-made program

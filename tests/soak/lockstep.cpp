@@ -202,8 +202,8 @@ RunReport soakRun(uint64_t seed, int events) {
         return problem.empty();
     };
     auto give = [&](const Event& e) {
-        soak::give(*dos.machine, e);
-        soak::give(*host.machine, e);
+        e2e::give(*dos.machine, e);
+        e2e::give(*host.machine, e);
         ++report.events;
         recent.push_back(describe(e));
         if (recent.size() > 12) recent.pop_front();
@@ -215,7 +215,7 @@ RunReport soakRun(uint64_t seed, int events) {
         going = step();
     }
     for (int i = 0; going && i < kClosingEscapes && dos.last.stop == sim::Stop::Waiting; ++i) {
-        give({Event::Kind::Key, 0x1B, 0});
+        give(e2e::key(0x1B));
         going = step();
     }
     report.lowestStack = real->lowestStackPointer();

@@ -155,20 +155,11 @@ std::string describe(const Event& e) {
     case Event::Kind::Press: std::snprintf(s, sizeof s, "press %s", e.a ? "right" : "left"); break;
     case Event::Kind::Release: std::snprintf(s, sizeof s, "release %s", e.a ? "right" : "left"); break;
     case Event::Kind::Move: std::snprintf(s, sizeof s, "move %+d,%+d", e.a, e.b); break;
+    case Event::Kind::Check: break;
     }
     return s;
 }
 
-void give(sim::Machine& m, const Event& e) {
-    switch (e.kind) {
-    case Event::Kind::Key: m.pushKey(uint8_t(e.a)); break;
-    case Event::Kind::Extended: m.pushExtended(uint8_t(e.a)); break;
-    case Event::Kind::Click: m.click(e.a); break;
-    case Event::Kind::Press: m.pressButton(e.a); break;
-    case Event::Kind::Release: m.releaseButton(e.a); break;
-    case Event::Kind::Move: m.moveMouse(e.a, e.b); break;
-    }
-}
 
 namespace {
 constexpr int kEsc = 0x1B, kEnter = 0x0D, kBackspace = 0x08, kCtrlC = 0x03;
@@ -199,10 +190,10 @@ void EventStream::pagingKey() {
 void EventStream::mouseAction() {
     switch (random_.below(6)) {
     case 0:
-    case 1: push({Event::Kind::Click, 0, 0}); break;
-    case 2: push({Event::Kind::Press, 0, 0}); break;
-    case 3: push({Event::Kind::Release, 0, 0}); break;
-    default: push({Event::Kind::Move, random_.between(-20, 20), random_.between(-30, 30)});
+    case 1: push(e2e::click(0)); break;
+    case 2: push(e2e::press(0)); break;
+    case 3: push(e2e::release(0)); break;
+    default: push(e2e::move(random_.between(-20, 20), random_.between(-30, 30)));
     }
 }
 
@@ -326,7 +317,7 @@ void EventStream::plan() {
     if (g < 725) {  // the help box: a few keys it drops, then ESC
         ext(F1);
         for (int n = random_.between(0, 3); n--;) random_.chance(70) ? noise() : mouseAction();
-        return random_.chance(90) ? key(kEsc) : push({Event::Kind::Click, 1, 0});
+        return random_.chance(90) ? key(kEsc) : push(e2e::click(1));
     }
     if (g < 775) {
         bool textCopy = random_.chance(50);
@@ -338,7 +329,7 @@ void EventStream::plan() {
     switch (random_.below(5)) {
     case 0:
     case 1: return key(kEsc);
-    case 2: return push({Event::Kind::Click, 1, 0});
+    case 2: return push(e2e::click(1));
     case 3: return ext(kEsc);
     default: return key(kCtrlC);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "scenario.h"
 
 namespace soak {
 
@@ -45,12 +46,9 @@ struct Setup {
 
 Setup pickSetup(uint64_t seed);
 
-struct Event {
-    enum class Kind : uint8_t { Key, Extended, Click, Press, Release, Move } kind;
-    int a = 0, b = 0;  // character or scan code; button; motion dx, dy
-};
+// An event is a scenario step that gives input (never a checkpoint).
+using Event = e2e::Step;
 std::string describe(const Event& e);
-void give(sim::Machine& m, const Event& e);
 
 // Gestures of events: paging keys and mouse actions, page numbers typed
 // after a digit, find texts after F, answers after Alt-F and Alt-H, the help
@@ -64,8 +62,8 @@ public:
 private:
     void plan();
     void push(Event e) { queue_.push_back(e); }
-    void key(int c) { push({Event::Kind::Key, c, 0}); }
-    void ext(int scan) { push({Event::Kind::Extended, scan, 0}); }
+    void key(int c) { push(e2e::key(uint8_t(c))); }
+    void ext(int scan) { push(e2e::extended(uint8_t(scan))); }
     void pagingKey();
     void mouseAction();
     void noise();
