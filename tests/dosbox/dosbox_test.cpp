@@ -46,10 +46,10 @@ protected:
     }
 
     // Runs the DOS commands in C: (the test's folder) and exits DOSBox.
-    void run(const std::string& commands) {
+    void run(const std::string& commands, const std::string& machine = "svga_s3") {
         std::string conf =
             "[sdl]\noutput=surface\n"
-            "[dosbox]\nmachine=svga_s3\n"
+            "[dosbox]\nmachine=" + machine + "\n"
             "[cpu]\ncycles=max\n"
             "[mixer]\nnosound=true\n"
             "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
@@ -89,6 +89,27 @@ TEST_F(Dosbox, TextCopyWithStuffedKeys) {
     ASSERT_TRUE(fs::exists(dir / "DAY06.TXT")) << "no DAY06.TXT in " << dir;
     EXPECT_EQ(readText(dir / "DAY06.TXT"), e2e::textCopy(e2e::shippedDocument(6)));
     EXPECT_EQ(readText(dir / "EL0.TXT").substr(0, 1), "0");
+}
+
+// Under /s the pages go through standard output: the first page, PgDn, then
+// ESC leave two pages in the redirected file, on a colour and on a monochrome
+// (Hercules) machine alike.
+TEST_F(Dosbox, PagesThroughRedirectedStandardOutput) {
+    const std::vector<std::string> lines = e2e::records(e2e::shippedDocument(6));
+    std::string expected;
+    for (size_t i = 0; i < 48; ++i) expected += e2e::expandTabs(lines[i]) + (lines[i].size() <= 79 ? "\r\n" : "");
+    for (const char* machine : {"svga_s3", "hercules"}) {
+        SCOPED_TRACE(machine);
+        fs::copy_file(STUFF_COM, dir / "STUFF.COM", fs::copy_options::overwrite_existing);
+        run("STUFF 5100 011B\n"
+            "DAY06 /s > OUT.TXT\n"
+            "IF NOT ERRORLEVEL 1 ECHO 0 > EL0.TXT\n",
+            machine);
+        EXPECT_EQ(readText(dir / "OUT.TXT"), expected);
+        EXPECT_EQ(readText(dir / "EL0.TXT").substr(0, 1), "0");
+        fs::remove(dir / "OUT.TXT");
+        fs::remove(dir / "EL0.TXT");
+    }
 }
 
 }  // namespace
