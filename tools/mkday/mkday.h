@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "image.h"
+
 namespace mkday {
 
 using Bytes = std::vector<uint8_t>;
@@ -22,11 +24,11 @@ constexpr size_t kSegmentSize = 0x10000;
 // interrupt handlers that run on the caller's stack.
 constexpr size_t kStackReserve = 4096;
 
-// Image offsets of what mkday patches.
-constexpr size_t kLineCountOffset = 3;
-constexpr size_t kImageHeaderOffset = 3;
-constexpr size_t kImageHeaderSize = 39;
-constexpr size_t kFileNameOffset = 31;
+// Image offsets of what mkday patches, from the viewer's own layout.
+constexpr size_t kImageHeaderOffset = ::kImageHeaderOffset;
+constexpr size_t kImageHeaderSize = sizeof(ImageHeader);
+constexpr size_t kLineCountOffset = kImageHeaderOffset + offsetof(ImageHeader, lineCount);
+constexpr size_t kFileNameOffset = kImageHeaderOffset + offsetof(ImageHeader, storedFileName);
 
 // Record limits.
 constexpr size_t kMaxRecordBytes = 254;
@@ -34,7 +36,8 @@ constexpr size_t kMaxExpandedBytes = 128;  // each TAB counted 8
 constexpr size_t kMaxColumns = 80;         // TAB 8, toggle code 0, other bytes 1
 constexpr size_t kWrapWidth = 63;          // longest record the wrap makes
 constexpr uint8_t kTab = 0x09;
-constexpr uint8_t kToggleCodes[] = {0xE0, 0xE1, 0xE2};
+constexpr uint8_t kToggleCodes[] = {kInitialImageHeader.toggleCodeA, kInitialImageHeader.toggleCodeB,
+                                     kInitialImageHeader.toggleCodeC};
 
 // A day text read into records, or the first fault found in it.
 struct DayDocument {
