@@ -83,25 +83,6 @@ uint16_t countRecords(const std::vector<uint8_t>& document) {
     return uint16_t(count);
 }
 
-struct Program {
-    std::vector<uint8_t> exe;      // DAYnn.EXE
-    std::vector<uint8_t> hostDay;  // the 39-byte ImageHeader, then the Document
-};
-
-Program program(const Scenario& s) {
-    std::vector<uint8_t> viewer = viewerImage();
-    if (s.document.empty()) {
-        Program p{shippedExe(s.day), {}};
-        auto header = p.exe.begin() + mkday::kMzHeaderSize + mkday::kImageHeaderOffset;
-        p.hostDay.assign(header, header + mkday::kImageHeaderSize);
-        std::vector<uint8_t> document = shippedDocument(s.day);
-        p.hostDay.insert(p.hostDay.end(), document.begin(), document.end());
-        return p;
-    }
-    uint16_t lines = countRecords(s.document);
-    return {mkday::makeExe(viewer, s.document, lines, s.day), mkday::makeHostDay(viewer, s.document, lines, s.day)};
-}
-
 fs::path freshDirectory() {
     static int serial = 0;
     fs::path dir = fs::temp_directory_path() /
@@ -221,8 +202,22 @@ std::string textCopy(const std::vector<uint8_t>& document) {
     return out;
 }
 
+Program programOf(int day, const std::vector<uint8_t>& document) {
+    std::vector<uint8_t> viewer = viewerImage();
+    if (document.empty()) {
+        Program p{shippedExe(day), {}};
+        auto header = p.exe.begin() + mkday::kMzHeaderSize + mkday::kImageHeaderOffset;
+        p.hostDay.assign(header, header + mkday::kImageHeaderSize);
+        std::vector<uint8_t> shipped = shippedDocument(day);
+        p.hostDay.insert(p.hostDay.end(), shipped.begin(), shipped.end());
+        return p;
+    }
+    uint16_t lines = countRecords(document);
+    return {mkday::makeExe(viewer, document, lines, day), mkday::makeHostDay(viewer, document, lines, day)};
+}
+
 Outcome runScenario(const Scenario& s) {
-    Program p = program(s);
+    Program p = programOf(s.day, s.document);
     Outcome o;
     o.dos = play(
         s, "dosrun",

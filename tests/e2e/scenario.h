@@ -88,6 +88,14 @@ std::string row(const std::string& text, char fill = ' ');
 // An 80-column attribute row of one attribute.
 std::string attrRow(uint8_t attr);
 
+// A program for both builds: DAYnn.EXE, and the host build's day data (the
+// 39-byte ImageHeader, then the Document).
+struct Program {
+    std::vector<uint8_t> exe, hostDay;
+};
+// The shipped day's, or, with a hand-made document, one built by mkday.
+Program programOf(int day, const std::vector<uint8_t>& document);
+
 // The bytes of the shipped DAYnn.EXE and of the viewer image.
 std::vector<uint8_t> shippedExe(int day);
 std::vector<uint8_t> viewerImage();

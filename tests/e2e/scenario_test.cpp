@@ -3,40 +3,15 @@
 // is meant to show.
 #include <gtest/gtest.h>
 
-#include "scenario.h"
+#include "views.h"
 
 namespace e2e {
 namespace {
 
-const Checkpoint& at(const std::vector<Checkpoint>& checkpoints, const std::string& name) {
-    for (const Checkpoint& c : checkpoints)
-        if (c.name == name) return c;
-    throw std::out_of_range("no checkpoint " + name);
-}
-
-// Rows 0-23 show the records from `top` on, in the normal attribute, on the
-// 00h characters of the page clear.
-void expectPage(const Checkpoint& c, const std::vector<std::string>& lines, size_t top) {
-    for (size_t r = 0; r < 24; ++r) {
-        std::string expected = top + r < lines.size() ? row(expandTabs(lines[top + r]), '\0') : row("", '\0');
-        EXPECT_EQ(c.text[r], expected) << "row " << r;
-        EXPECT_EQ(c.attrs[r], attrRow(0x1F)) << "row " << r;
-    }
-    EXPECT_EQ(c.attrs[24].substr(0, 79), attrRow(0x4E).substr(0, 79));
-}
-
-// After ESC: every cell blank in 07h, black border, 09h in 3D8h, cursor at 24,34, code 0.
-void expectEscEnd(const Checkpoint& c) {
-    for (int r = 0; r < 25; ++r) {
-        EXPECT_EQ(c.text[r], row("")) << "row " << r;
-        EXPECT_EQ(c.attrs[r], attrRow(0x07)) << "row " << r;
-    }
-    EXPECT_EQ(c.border, 0);
-    EXPECT_EQ(c.modeControl, 0x09);
-    EXPECT_EQ(c.cursorRow, 24);
-    EXPECT_EQ(c.cursorCol, 34);
-    EXPECT_EQ(c.stop, sim::Stop::Exited);
-    EXPECT_EQ(c.exitCode, 0);
+// The page and the status bar as a checkpoint must show them.
+void expectPageAndStatus(const Checkpoint& c, const std::vector<std::string>& lines, size_t top) {
+    expectPage(c, lines, top);
+    expectStatusBar(c);
 }
 
 TEST(Scenario, Day06FirstPageThenEsc) {
@@ -47,7 +22,7 @@ TEST(Scenario, Day06FirstPageThenEsc) {
 
     std::vector<std::string> lines = records(shippedDocument(6));
     const Checkpoint& first = at(o.dos, "first page");
-    expectPage(first, lines, 0);
+    expectPageAndStatus(first, lines, 0);
     EXPECT_EQ(first.border, 1);  // the background of 1Fh
     EXPECT_FALSE(first.cursorVisible);
     EXPECT_EQ(first.stop, sim::Stop::Waiting);
@@ -63,7 +38,7 @@ TEST(Scenario, MouseScrollsAndItsRightButtonEnds) {
     s.then(move(0, 20)).then(checkpoint("a line down")).then(click(1));
     Outcome o = runScenario(s);
     expectSameRuns(o);
-    expectPage(at(o.dos, "a line down"), records(shippedDocument(6)), 1);
+    expectPageAndStatus(at(o.dos, "a line down"), records(shippedDocument(6)), 1);
     expectEscEnd(at(o.dos, "end"));
 }
 
@@ -73,10 +48,7 @@ TEST(Scenario, HandMadeDocumentWithToggleAndTextCopy) {
     const std::string title = "Title", toggled = "\tA\xE0" "B\xE0" "C", heading = std::string("\0Heading", 8);
     Scenario s;
     s.day = 7;
-    for (const std::string& r : {title, toggled, heading}) {
-        s.document.push_back(uint8_t(r.size()));
-        s.document.insert(s.document.end(), r.begin(), r.end());
-    }
+    s.document = documentOf({title, toggled, heading});
     s.then(checkpoint("page")).then(extended(scan::AltF)).then(key('y')).then(checkpoint("copied")).then(key(kEsc));
     Outcome o = runScenario(s);
     expectSameRuns(o);

@@ -29,29 +29,6 @@ constexpr uint64_t kInstructionBudget = 200'000'000;
 constexpr int kClosingEscapes = 3;
 constexpr uint16_t kStackFloor = 0x10000 - mkday::kStackReserve;
 
-struct Program {
-    std::vector<uint8_t> exe, hostDay;  // hostDay: the ImageHeader, then the Document
-    std::vector<uint8_t> document;
-};
-
-Program programFor(const Setup& s) {
-    Program p;
-    if (s.document.empty()) {
-        p.exe = e2e::shippedExe(s.day);
-        p.document = e2e::shippedDocument(s.day);
-        auto header = p.exe.begin() + mkday::kMzHeaderSize + mkday::kImageHeaderOffset;
-        p.hostDay.assign(header, header + mkday::kImageHeaderSize);
-        p.hostDay.insert(p.hostDay.end(), p.document.begin(), p.document.end());
-    } else {
-        std::vector<uint8_t> viewer = e2e::viewerImage();
-        uint16_t lines = uint16_t(e2e::records(s.document).size());
-        p.exe = mkday::makeExe(viewer, s.document, lines, s.day);
-        p.hostDay = mkday::makeHostDay(viewer, s.document, lines, s.day);
-        p.document = s.document;
-    }
-    return p;
-}
-
 std::string hexWord(unsigned v) {
     char s[8];
     std::snprintf(s, sizeof s, "%04Xh", v);
@@ -152,12 +129,12 @@ RunReport soakRun(uint64_t seed, int events) {
     static uint64_t serial = 0;
     ++serial;
     const Setup setup = pickSetup(seed);
-    const Program program = programFor(setup);
+    const e2e::Program program = e2e::programOf(setup.day, setup.document);
     RunReport report;
     report.setup = setup.describe();
 
     Look look;
-    look.records = e2e::records(program.document);
+    look.records = e2e::records(setup.document.empty() ? e2e::shippedDocument(setup.day) : setup.document);
     std::memcpy(&look.header, program.hostDay.data(), sizeof look.header);
     look.colour = setup.colour();
     look.direct = setup.direct();
