@@ -11,7 +11,7 @@ void matchScreenColumn() {
         uint8_t c = text[i];
         if (c == 0x09)
             column += 7;
-        else if (c == imageHeader.toggleCodeA || c == imageHeader.toggleCodeB || c == imageHeader.toggleCodeC)
+        else if (togglePair(c))
             --column;
     }
     state.matchDisplayColumn = column;

@@ -11,6 +11,14 @@ static uint16_t recordsOnPage() {
     return left < state.linesPerPage ? left : state.linesPerPage;
 }
 
+// The header's toggle pairs are a highlight attribute, then its code, A to C.
+const uint8_t* togglePair(uint8_t byte) {
+    const uint8_t* pair = &imageHeader.highlightAttributeA;
+    for (uint8_t i = 0; i < 3; ++i, pair += 2)
+        if (byte == pair[1]) return pair;
+    return nullptr;
+}
+
 const uint8_t* renderRecordDirect(const uint8_t* record, uint16_t cellOffset, uint8_t* attribute) {
     uint8_t inForce = *attribute;
     uint8_t length = *record++;
@@ -21,15 +29,10 @@ const uint8_t* renderRecordDirect(const uint8_t* record, uint16_t cellOffset, ui
                 pc::pokeCell(state.videoSegment, cellOffset, 0x20 | inForce << 8);
             continue;
         }
-        // The toggle pairs: highlight attribute, then its code, A to C.
-        const uint8_t* pair = &imageHeader.highlightAttributeA;
-        bool toggled = false;
-        for (uint8_t i = 0; i < 3 && !toggled; ++i, pair += 2) {
-            if (byte != pair[1]) continue;
+        if (const uint8_t* pair = togglePair(byte)) {
             inForce = inForce == pair[0] ? imageHeader.normalAttribute : pair[0];
-            toggled = true;
+            continue;
         }
-        if (toggled) continue;
         if (!state.noRetraceWait) waitForRetrace();
         pc::pokeCell(state.videoSegment, cellOffset, byte | inForce << 8);
         cellOffset += 2;

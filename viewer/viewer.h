@@ -32,6 +32,7 @@ void hideCursor();
 void renderPageDirect();
 void renderPageDos();
 const uint8_t* renderRecordDirect(const uint8_t* record, uint16_t cellOffset, uint8_t* attribute);
+const uint8_t* togglePair(uint8_t byte);  // the header's attribute and code, or null
 uint16_t expandTabs(const uint8_t* text, uint16_t length, const uint8_t** next);  // into pspTail()
 
 // statusbar.cpp
