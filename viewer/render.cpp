@@ -11,14 +11,6 @@ static uint16_t recordsOnPage() {
     return left < state.linesPerPage ? left : state.linesPerPage;
 }
 
-// The header's toggle pairs are a highlight attribute, then its code, A to C.
-const uint8_t* togglePair(uint8_t byte) {
-    const uint8_t* pair = &imageHeader.highlightAttributeA;
-    for (uint8_t i = 0; i < 3; ++i, pair += 2)
-        if (byte == pair[1]) return pair;
-    return nullptr;
-}
-
 const uint8_t* renderRecordDirect(const uint8_t* record, uint16_t cellOffset, uint8_t* attribute) {
     uint8_t inForce = *attribute;
     uint8_t length = *record++;

@@ -6,6 +6,15 @@
 
 using KeyEvent = uint16_t;
 
+// The header's toggle pair (highlight attribute, then code, A to C) for a
+// byte, or null. Inline: drawing asks it for every byte of a page.
+[[gnu::always_inline]] inline const uint8_t* togglePair(uint8_t byte) {
+    const uint8_t* pair = &imageHeader.highlightAttributeA;
+    for (uint8_t i = 0; i < 3; ++i, pair += 2)
+        if (byte == pair[1]) return pair;
+    return nullptr;
+}
+
 // records.cpp
 const uint8_t* locateRecord(uint16_t n);  // n from 1 to lineCount
 uint16_t fetchRecordLength(const uint8_t* record, const uint8_t** text);
@@ -32,7 +41,6 @@ void hideCursor();
 void renderPageDirect();
 void renderPageDos();
 const uint8_t* renderRecordDirect(const uint8_t* record, uint16_t cellOffset, uint8_t* attribute);
-const uint8_t* togglePair(uint8_t byte);  // the header's attribute and code, or null
 uint16_t expandTabs(const uint8_t* text, uint16_t length, const uint8_t** next);  // into pspTail()
 
 // statusbar.cpp
