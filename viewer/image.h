@@ -140,6 +140,3 @@ extern const uint8_t* hostDocument;
 inline const uint8_t* documentBase() { return hostDocument; }
 #endif
 
-
-// The search's share of the working state, by its own name.
-static constexpr SearchState& search = state.search;

@@ -6,6 +6,10 @@
 
 using KeyEvent = uint16_t;
 
+// The search's share of the working state, by its own name. Here, not in
+// image.h: tools that read the layout do not link the state.
+static constexpr SearchState& search = state.search;
+
 // The header's toggle pair (highlight attribute, then code, A to C) for a
 // byte, or null. Inline: drawing asks it for every byte of a page.
 [[gnu::always_inline]] inline const uint8_t* togglePair(uint8_t byte) {

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,14 +33,16 @@ void writeText(const fs::path& p, std::string_view s) {
 }
 
 // A stand-in viewer image: entry jump, header with the name template, some code.
+// A smaller size cuts the header short, for the refusal of a truncated image.
 Bytes fakeViewer(size_t size = 1400) {
-    Bytes v(size, 0x90);
+    Bytes v(std::max<size_t>(size, 42), 0x90);
     v[0] = 0xE9;
     for (size_t i = 3; i < 42; ++i) v[i] = static_cast<uint8_t>(i);
     const char name[] = "DAY00.TXT";
     std::copy(name, name + 9, v.begin() + 31);
     v[40] = 0;
     v[41] = 0;
+    v.resize(size);
     return v;
 }
 
