@@ -3,28 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
+#include "adapter_names.h"
 #include "printer.h"
 #include "terminal.h"
 
 namespace tui {
 
 namespace {
-
-// DAYBOOK_ADAPTER picks the display adapter; a colour VGA without it.
-bool adapterFromEnvironment(sim::Adapter& adapter) {
-    const char* env = std::getenv("DAYBOOK_ADAPTER");
-    std::string name = env ? env : "vga";
-    const std::pair<const char*, sim::Adapter> known[] = {
-        {"vga", sim::Adapter::Vga}, {"vga-mono", sim::Adapter::VgaMono},
-        {"cga", sim::Adapter::Cga}, {"mda", sim::Adapter::Mda}};
-    for (const auto& [n, a] : known)
-        if (name == n) {
-            adapter = a;
-            return true;
-        }
-    return false;
-}
 
 // From now on every write to the printer fails, as DOS reports a printer
 // that is off line.
@@ -42,16 +29,20 @@ std::string commandTail(int argc, char* const* argv) {
 }
 
 int runDayProgram(const std::string& name, const std::string& tail, const RunnerMaker& makeRunner) {
+    // DAYBOOK_ADAPTER picks the display adapter; a colour VGA without it.
+    const char* adapterEnv = std::getenv("DAYBOOK_ADAPTER");
+    std::optional<sim::Adapter> adapter = sim::adapterNamed(adapterEnv ? adapterEnv : "vga");
+    if (!adapter) {
+        std::fprintf(stderr, "%s: DAYBOOK_ADAPTER: %s\n", name.c_str(), sim::unknownAdapter(adapterEnv).c_str());
+        return 2;
+    }
     std::string problem = terminalProblem();
     if (!problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), problem.c_str());
         return 1;
     }
     sim::Config config;
-    if (!adapterFromEnvironment(config.adapter)) {
-        std::fprintf(stderr, "%s: DAYBOOK_ADAPTER must be vga, vga-mono, cga or mda\n", name.c_str());
-        return 2;
-    }
+    config.adapter = *adapter;
     config.commandTail = tail;
     config.directory = std::string(1, '.');  // text copies land in the current folder
     config.mouse = true;

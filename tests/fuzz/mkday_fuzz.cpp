@@ -254,7 +254,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             REQUIRE(names(err, "empty file"), err);
         } else {
             REQUIRE(names(err, want.refusal), err + "  expected: " + want.refusal);
-            if (want.line) REQUIRE(names(err, textPath + ":" + std::to_string(want.line) + ": "), err);
+            // Every refusal names a line of the text: the one at fault, or where the room runs out.
+            const int named = std::atoi(err.c_str() + ("mkday: " + textPath + ":").size());
+            REQUIRE(err.rfind("mkday: " + textPath + ":" + std::to_string(named) + ": ", 0) == 0 &&
+                        named >= 1 && named <= lineCount(text) && (!want.line || named == want.line),
+                    err);
         }
         for (const std::string& p : {exe, host, exe + ".tmp", host + ".tmp"})
             REQUIRE(!fs::exists(p), p + " left after: " + err);

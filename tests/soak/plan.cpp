@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "adapter_names.h"
 #include "mkday.h"
 #include "scenario.h"
 #include "views.h"
@@ -70,16 +71,6 @@ std::vector<uint8_t> handMadeDocument(Random& rnd) {
     return e2e::documentOf(records);
 }
 
-const char* adapterName(sim::Adapter a) {
-    switch (a) {
-    case sim::Adapter::Vga: return "vga";
-    case sim::Adapter::VgaMono: return "vga-mono";
-    case sim::Adapter::Cga: return "cga";
-    case sim::Adapter::Mda: return "mda";
-    }
-    return "?";
-}
-
 }  // namespace
 
 Setup pickSetup(uint64_t seed) {
@@ -127,7 +118,7 @@ std::string Setup::describe() const {
     std::string d = "seed " + std::to_string(seed) + ": ";
     d += document.empty() ? "DAY" + std::string(day < 10 ? "0" : "") + std::to_string(day) + ".EXE"
                           : "hand-made document of " + std::to_string(e2e::records(document).size()) + " lines";
-    d += std::string(", ") + adapterName(adapter) + ", option '" + tail + "', mouse " + (mouse ? "on" : "off");
+    d += std::string(", ") + sim::adapterName(adapter) + ", option '" + tail + "', mouse " + (mouse ? "on" : "off");
     static const char* const faults[] = {"", ", printer fails after ", ", disk full after ", ", create refused"};
     d += faults[int(fault)];
     if (fault == Fault::Printer || fault == Fault::Disk) d += std::to_string(faultBytes) + " bytes";

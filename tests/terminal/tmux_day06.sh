@@ -1,7 +1,8 @@
 #!/bin/bash
 # A day program in a real terminal: tmux gives it one, send-keys types, and
 # capture-pane reads the screen back.
-#   tmux_day06.sh refusals PROGRAM [ARGS]  no terminal, too small, TERM=dumb
+#   tmux_day06.sh refusals PROGRAM [ARGS]  no terminal, too small, TERM=dumb,
+#                                          DAYBOOK_ADAPTER
 #   tmux_day06.sh viewer PROGRAM [ARGS]    first page, paging, mouse wheel,
 #                                          Alt-F, Alt-H, ESC, the shell after
 set -u
@@ -82,6 +83,14 @@ refusals)
     [ $rc -ne 0 ] || fail "ran without a terminal"
     grep -q "standard input and output must be a terminal" "$work/err" || fail "no-terminal message: $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "wrote to standard output without a terminal"
+    for name in vga-mono vgamono; do
+        DAYBOOK_ADAPTER=$name "${program[@]}" </dev/null >/dev/null 2>"$work/err"
+        grep -q "must be a terminal" "$work/err" || fail "DAYBOOK_ADAPTER=$name: $(cat "$work/err")"
+    done
+    DAYBOOK_ADAPTER=ega "${program[@]}" </dev/null >"$work/out" 2>"$work/err"
+    [ $? -eq 2 ] || fail "exit code with DAYBOOK_ADAPTER=ega"
+    grep -qF "DAYBOOK_ADAPTER: unknown adapter 'ega': the adapters are vga, vga-mono, cga and mda" "$work/err" ||
+        fail "DAYBOOK_ADAPTER=ega message: $(cat "$work/err")"
 
     start 80 24
     run_line "$quoted"

@@ -105,12 +105,40 @@ TEST(ReadDayText, EveryCommittedDayKeepsTheShape) {
     }
 }
 
-TEST(ReadDayText, WordTooLongForARecord) {
-    mkday::DayDocument doc =
-        mkday::readDayText("January 6\n\nMark 1\n1 a " + std::string(61, 'w') + "\n");
-    EXPECT_EQ(doc.faultLine, 4);
-    EXPECT_NE(doc.fault.find("does not fit in a record of 63 bytes"), std::string::npos) << doc.fault;
-    EXPECT_TRUE(doc.records.empty());
+// The widths a user types against: each at its limit, and one character over.
+TEST(ReadDayText, LimitsCountTheCharactersTyped) {
+    const struct {
+        const char* what;
+        std::string text;
+        int line;           // 0: read
+        std::string fault;  // in the message
+    } cases[] = {
+        {"title of 46", std::string(46, 'T') + "\n\nMark 1\n1 a\n", 0, ""},
+        {"title of 47", std::string(47, 'T') + "\n\nMark 1\n1 a\n", 1,
+         "the title is 47 characters; at most 46 fit"},
+        {"book name of 66", "January 6\n\n" + std::string(66, 'B') + " 100\n1 a\n", 0, ""},
+        {"book name of 67", "January 6\n\n1." + std::string(65, 'B') + " 1\n1 a\n", 3,
+         "chapter heading: the book name is 67 characters; at most 66 fit"},
+        {"first word of 56 after verse 1", "January 6\n\nMark 1\n1 " + std::string(56, 'w') + "\n", 0, ""},
+        {"first word of 57 after verse 1", "January 6\n\nMark 1\n1 " + std::string(57, 'w') + "\n", 4,
+         "the first word \"" + std::string(57, 'w') + "\" is 57 characters; at most 56 fit after the verse number"},
+        {"first word of 56 after verse 12", "January 6\n\nMark 1\n12 " + std::string(56, 'w') + "\n", 4,
+         "is 56 characters; at most 55 fit after the verse number"},
+        {"word of 60", "January 6\n\nMark 1\n1 a " + std::string(60, 'w') + "\n", 0, ""},
+        {"word of 61", "January 6\n\nMark 1\n1 a\n2 a " + std::string(61, 'w') + " b\n", 5,
+         "the word \"" + std::string(61, 'w') + "\" is 61 characters; at most 60 fit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mkday::DayDocument doc = mkday::readDayText(c.text);
+        EXPECT_EQ(doc.faultLine, c.line) << doc.fault;
+        if (c.line) {
+            EXPECT_NE(doc.fault.find(c.fault), std::string::npos) << doc.fault;
+            EXPECT_TRUE(doc.records.empty());
+        } else {
+            EXPECT_FALSE(mkday::checkDocument(doc.records));
+        }
+    }
 }
 
 struct RecordCase {
@@ -243,16 +271,24 @@ protected:
             .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
     }
 
-    int run(const std::string& day = "06") {
-        std::string cmd = std::string("'") + MKDAY_PATH + "' --viewer '" + (dir / "viewer.bin").string() +
-                          "' --day " + day + " --exe '" + (dir / "DAY06.EXE").string() + "' --host '" +
-                          (dir / "DAY06_day.cpp").string() + "' '" + (dir / "DAY06.txt").string() +
+    // mkday with these arguments; what it writes to standard output and error
+    // lands in output and error.
+    int runWith(const std::string& args) {
+        std::string cmd = std::string("'") + MKDAY_PATH + "' " + args + " >'" + (dir / "stdout").string() +
                           "' 2>'" + (dir / "stderr").string() + "'";
         int status = std::system(cmd.c_str());
+        output = readText(dir / "stdout");
         error = readText(dir / "stderr");
+        fs::remove(dir / "stdout");
         fs::remove(dir / "stderr");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    std::string arguments(const std::string& day = "06") const {
+        return "--viewer '" + (dir / "viewer.bin").string() + "' --day " + day + " --exe '" +
+               (dir / "DAY06.EXE").string() + "' --host '" + (dir / "DAY06_day.cpp").string() + "' '" +
+               (dir / "DAY06.txt").string() + "'";
+    }
+    int run() { return runWith(arguments()); }
 
     std::vector<std::string> files() const {
         std::vector<std::string> names;
@@ -262,7 +298,7 @@ protected:
     }
 
     fs::path dir;
-    std::string error;
+    std::string output, error;
 };
 
 TEST_F(MkdayCommand, WritesTheProgramAndTheHostData) {
@@ -301,7 +337,6 @@ struct Refusal {
     const char* text;  // nullptr: no day text file
     std::string expected;  // in the message
     size_t viewerSize = 1400;
-    const char* day = "06";
 };
 
 TEST_F(MkdayCommand, RefusesBadInputAndLeavesNoOutput) {
@@ -310,10 +345,14 @@ TEST_F(MkdayCommand, RefusesBadInputAndLeavesNoOutput) {
     const Refusal cases[] = {
         {"missing text", nullptr, "DAY06.txt: cannot open"},
         {"empty text", "", "DAY06.txt: empty file"},
-        {"TAB in a verse", "January 6\n\nMark 1\n1 a\tb\n", "DAY06.txt:4: byte 09h is outside 20h-7Ah"},
-        {"brace", "January 6\n\nMark 1\n1 a {b}\n", "DAY06.txt:4: byte 7Bh is outside 20h-7Ah"},
-        {"byte 80h", "January 6\n\nMark 1\n1 caf\x82\n", "DAY06.txt:4: byte 82h is outside 20h-7Ah"},
-        {"CR LF line ends", "January 6\r\n\r\nMark 1\r\n1 a\r\n", "DAY06.txt:1: byte 0Dh"},
+        {"TAB in a verse", "January 6\n\nMark 1\n1 a\tb\n",
+         "DAY06.txt:4: column 4: byte 09h is outside 20h-7Ah, the characters from blank to lower-case z"},
+        {"brace", "January 6\n\nMark 1\n1 a {b}\n", "DAY06.txt:4: column 5: byte 7Bh is outside 20h-7Ah"},
+        {"byte 82h", "January 6\n\nMark 1\n1 caf\x82\n", "DAY06.txt:4: column 6: byte 82h is outside 20h-7Ah"},
+        {"CR in a line", "January 6\n\nMark 1\n1 a\rb\n", "DAY06.txt:4: column 4: byte 0Dh"},
+        {"CR LF line ends", "January 6\r\n\r\nMark 1\r\n1 a\r\n",
+         "DAY06.txt:1: the line ends in CR LF; mkday takes LF line ends"},
+        {"CR LF after LF lines", "January 6\n\nMark 1\r\n1 a\n", "DAY06.txt:3: the line ends in CR LF"},
         {"three-digit verse", "January 6\n\nPsalms 119\n100 a\n",
          "DAY06.txt:4: verse number 100 has 3 digits; at most 2 fit"},
         {"four-digit chapter", "January 6\n\nMark 1000\n1 a\n",
@@ -329,14 +368,16 @@ TEST_F(MkdayCommand, RefusesBadInputAndLeavesNoOutput) {
         {"no chapters", "January 6\n", "DAY06.txt:1: no chapters"},
         {"no empty line after the title", "January 6\nMark 1\n1 a\n", "DAY06.txt:2: expected an empty line"},
         {"empty line at the end", "January 6\n\nMark 1\n1 a\n\n", "DAY06.txt:5: empty line with no chapter"},
-        {"title of 81 columns", wideTitle.c_str(),
-         "DAY06.txt:1: document line 0: record shows in 81 columns; at most 80"},
+        {"title of 81 columns", wideTitle.c_str(), "DAY06.txt:1: the title is 47 characters; at most 46 fit"},
         {"word too long", "January 6\n\nMark 1\n1 a wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\n",
-         "DAY06.txt:4: word"},
-        {"segment overflow", "January 6\n\nMark 1\n1 a\n", "does not fit in the 64 KB segment", 62000},
+         "DAY06.txt:4: the word \"wwww"},
+        // 22 bytes of records from line 1, 14 from line 3, 11 from line 4: room for 40.
+        {"segment overflow", "January 6\n\nMark 1\n1 a\n",
+         "DAY06.txt:4: document of 47 bytes does not fit in the 64 KB segment", 0x10000 - 0x100 - 4096 - 40},
+        {"segment overflow at the title", "January 6\n\nMark 1\n1 a\n", "DAY06.txt:1: document of 47 bytes",
+         62000},
         {"no viewer image", "January 6\n\nMark 1\n1 a\n", "not a viewer image", 41},
         {"missing viewer", "January 6\n\nMark 1\n1 a\n", "viewer.bin: cannot open", 0},
-        {"day 32", "January 6\n\nMark 1\n1 a\n", "--day 32: expected two digits 01 to 31", 1400, "32"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,7 +388,7 @@ TEST_F(MkdayCommand, RefusesBadInputAndLeavesNoOutput) {
         writeText(dir / "DAY06.EXE", "old");  // stale outputs must go too
         writeText(dir / "DAY06_day.cpp", "old");
 
-        EXPECT_EQ(run(c.day), 1);
+        EXPECT_EQ(run(), 1);
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_FALSE(fs::exists(dir / "DAY06.EXE"));
         EXPECT_FALSE(fs::exists(dir / "DAY06_day.cpp"));
@@ -356,9 +397,42 @@ TEST_F(MkdayCommand, RefusesBadInputAndLeavesNoOutput) {
     }
 }
 
-TEST_F(MkdayCommand, UsageOnAWrongCommandLine) {
-    int status = std::system((std::string("'") + MKDAY_PATH + "' --day 06 x.txt 2>/dev/null").c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+TEST_F(MkdayCommand, HelpGoesToStandardOutput) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        EXPECT_EQ(runWith(help), 0);
+        EXPECT_EQ(output.rfind("usage: mkday --viewer VIEWER.BIN --day NN --exe OUT.EXE --host OUT_day.cpp", 0), 0u)
+            << output;
+        EXPECT_EQ(error, "");
+    }
+}
+
+TEST_F(MkdayCommand, AWrongCommandLineGetsTheUsageOnStandardError) {
+    writeText(dir / "DAY06.txt", "January 6\n\nMark 1\n1 a\n");
+    const std::string others = " --exe '" + (dir / "DAY06.EXE").string() + "' --host '" +
+                               (dir / "DAY06_day.cpp").string() + "' --viewer '" + (dir / "viewer.bin").string() + "'";
+    const struct {
+        std::string args, problem;
+    } cases[] = {
+        {"", "--viewer is missing"},
+        {"--day 06 x.txt", "--viewer is missing"},
+        {"--day 06" + others, "no day text given"},
+        {"--day 06" + others + " a.txt b.txt", "one day text only, not a.txt and b.txt"},
+        {"--day 06" + others + " --day 07 a.txt", "--day given twice"},
+        {"--day 06" + others + " --dya 06 a.txt", "unknown option --dya"},
+        {"--day 06" + others + " a.txt --exe", "--exe needs a value"},
+        {arguments("32"), "--day 32: expected two digits 01 to 31"},
+        {arguments("6"), "--day 6: expected two digits 01 to 31"},
+        {arguments("00"), "--day 00: expected two digits 01 to 31"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        writeText(dir / "DAY06.EXE", "old");
+        EXPECT_EQ(runWith(c.args), 2);
+        EXPECT_EQ(error.rfind("mkday: " + c.problem + "\nusage: mkday --viewer VIEWER.BIN", 0), 0u) << error;
+        EXPECT_EQ(output, "");
+        if (c.args.find("--exe") != std::string::npos) EXPECT_FALSE(fs::exists(dir / "DAY06.EXE"));
+    }
 }
 
 }  // namespace

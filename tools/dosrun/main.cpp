@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter_names.h"
 #include "dos_runner.h"
 
 namespace {
@@ -20,7 +21,7 @@ then prints the 80x25 screen, how the run stopped, the exit code and the
 number of instructions executed.
 
   --tail TEXT     the command tail, what follows the program name (e.g. " /s")
-  --adapter NAME  vga (default), vgamono, cga or mda
+  --adapter NAME  vga (default), vga-mono, cga or mda
   --no-mouse      no mouse driver installed
   --dir DIR       the current directory for files the program creates (default .)
   --keys SCRIPT   input, one item each time the program waits for input:
@@ -83,11 +84,8 @@ std::vector<Item> parseKeys(const std::string& script) {
 }
 
 sim::Adapter parseAdapter(const std::string& name) {
-    if (name == "vga") return sim::Adapter::Vga;
-    if (name == "vgamono") return sim::Adapter::VgaMono;
-    if (name == "cga") return sim::Adapter::Cga;
-    if (name == "mda") return sim::Adapter::Mda;
-    throw std::invalid_argument("--adapter: unknown adapter '" + name + "' (vga, vgamono, cga, mda)");
+    if (std::optional<sim::Adapter> adapter = sim::adapterNamed(name)) return *adapter;
+    throw std::invalid_argument("--adapter: " + sim::unknownAdapter(name));
 }
 
 // Printable ASCII as it is, NUL as a blank, every other byte as '.'.

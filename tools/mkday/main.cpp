@@ -14,24 +14,42 @@
 namespace {
 
 const char kUsage[] =
-    "usage: mkday --viewer VIEWER.BIN --day NN --exe OUT.EXE --host OUT_day.cpp DAYNN.txt\n";
+    "usage: mkday --viewer VIEWER.BIN --day NN --exe OUT.EXE --host OUT_day.cpp DAYNN.txt\n"
+    "\n"
+    "Reads the day text DAYNN.txt, checks it against every limit of the viewer and\n"
+    "writes OUT.EXE, the DOS program (VIEWER.BIN with the day's records), and\n"
+    "OUT_day.cpp, the same records for the host day program. NN is the day, 01 to 31.\n"
+    "\n"
+    "The day text has LF line ends and only the characters from blank to lower-case z:\n"
+    "the title line, then for each chapter an empty line, a heading \"Book N\" and one\n"
+    "line \"N text\" for each verse.\n";
 
 std::map<std::string, std::string> options;
 std::string textPath;
 
-bool parseArgs(int argc, char** argv) {
+// What is wrong with the command line, or nothing.
+std::string parseArgs(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--viewer" || a == "--day" || a == "--exe" || a == "--host") {
-            if (i + 1 == argc || options.count(a)) return false;
+            if (i + 1 == argc) return a + " needs a value";
+            if (options.count(a)) return a + " given twice";
             options[a] = argv[++i];
-        } else if (a.rfind("--", 0) == 0 || !textPath.empty()) {
-            return false;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option " + a;
+        } else if (!textPath.empty()) {
+            return "one day text only, not " + textPath + " and " + a;
         } else {
             textPath = a;
         }
     }
-    return options.size() == 4 && !textPath.empty();
+    for (const char* key : {"--viewer", "--day", "--exe", "--host"})
+        if (!options.count(key)) return std::string(key) + " is missing";
+    if (textPath.empty()) return "no day text given";
+    const std::string& day = options["--day"];
+    if (day.size() != 2 || day < "01" || day > "31" || day[1] < '0' || day[1] > '9')
+        return "--day " + day + ": expected two digits 01 to 31";
+    return "";
 }
 
 // Outputs are removed on every failure, so no old or partial file remains.
@@ -72,25 +90,32 @@ void commit(const std::string& path) {
         fail(path + ": cannot rename into place: " + std::strerror(errno));
 }
 
-int parseDay(const std::string& s) {
-    if (s.size() != 2 || s[0] < '0' || s[0] > '3' || s[1] < '0' || s[1] > '9')
-        fail("--day " + s + ": expected two digits 01 to 31");
-    int day = (s[0] - '0') * 10 + (s[1] - '0');
-    if (day < 1 || day > 31) fail("--day " + s + ": expected two digits 01 to 31");
-    return day;
+// The text line whose records no longer fit beside a viewer of this size.
+int lineOutOfRoom(const mkday::DayDocument& doc, size_t viewerSize) {
+    size_t used = mkday::kPspSize + viewerSize + mkday::kStackReserve;
+    for (size_t i = 0; i < doc.records.size(); ++i) {
+        used += 1 + doc.records[i].size();
+        if (used > mkday::kSegmentSize) return doc.sourceLines[i];
+    }
+    return doc.sourceLines.back();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!parseArgs(argc, argv)) {
-        std::cerr << kUsage;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::cout << kUsage;
+            return 0;
+        }
+    if (std::string problem = parseArgs(argc, argv); !problem.empty()) {
+        std::cerr << "mkday: " << problem << "\n" << kUsage;
         removeOutputs();
-        return 1;
+        return 2;
     }
     const std::string& exePath = options["--exe"];
     const std::string& hostPath = options["--host"];
-    int day = parseDay(options["--day"]);
+    int day = std::stoi(options["--day"]);
 
     mkday::Bytes viewer = readFile(options["--viewer"]);
     mkday::Bytes text = readFile(textPath);
@@ -99,12 +124,12 @@ int main(int argc, char** argv) {
         mkday::readDayText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     if (doc.faultLine) fail(textPath + ":" + std::to_string(doc.faultLine) + ": " + doc.fault);
     if (auto bad = mkday::checkDocument(doc.records))
-        fail(textPath + ":" + std::to_string(doc.sourceLines[bad->record]) + ": document line " +
-             std::to_string(bad->record) + ": " + bad->what);
+        fail(textPath + ":" + std::to_string(doc.sourceLines[bad->record]) + ": " + bad->what);
 
     mkday::Bytes document = mkday::joinRecords(doc.records);
     if (auto bad = mkday::checkFits(viewer.size(), document.size()))
-        fail(textPath + ": document of " + std::to_string(document.size()) + " bytes " + *bad);
+        fail(textPath + ":" + std::to_string(lineOutOfRoom(doc, viewer.size())) + ": document of " +
+             std::to_string(document.size()) + " bytes " + *bad + "; the room runs out at this line");
 
     auto lineCount = static_cast<uint16_t>(doc.records.size());
     mkday::Bytes exe, hostDay;

@@ -32,6 +32,29 @@ std::optional<std::string> checkSpacing(std::string_view s) {
     return std::nullopt;
 }
 
+bool isToggleCode(uint8_t b) {
+    return std::find(std::begin(kToggleCodes), std::end(kToggleCodes), b) != std::end(kToggleCodes);
+}
+
+// The screen columns a record's bytes take: TAB 8, toggle code 0, any other byte 1.
+size_t columnsOf(std::string_view record) {
+    size_t columns = 0;
+    for (char c : record) {
+        auto b = static_cast<uint8_t>(c);
+        columns += b == kTab ? 8 : isToggleCode(b) ? 0 : 1;
+    }
+    return columns;
+}
+
+// When a record of the user's text and the indentation mkday adds is wider
+// than the screen: how many characters the text has and how many fit.
+std::optional<std::string> tooWide(std::string_view record, std::string_view text) {
+    size_t columns = columnsOf(record);
+    if (columns <= kMaxColumns) return std::nullopt;
+    return "is " + std::to_string(text.size()) + " characters; at most " +
+           std::to_string(text.size() - (columns - kMaxColumns)) + " fit";
+}
+
 // Leading digits of s: how many.
 size_t digitRun(std::string_view s) {
     size_t n = 0;
@@ -58,7 +81,9 @@ public:
 
     bool title(int line, std::string_view s) {
         if (auto bad = checkSpacing(s)) return fail(line, "title: " + *bad);
-        add(line, std::string(4, '\t') + std::string(kTitleBlanks, ' ') + std::string(s));
+        std::string record = std::string(4, '\t') + std::string(kTitleBlanks, ' ') + std::string(s);
+        if (auto wide = tooWide(record, s)) return fail(line, "the title " + *wide);
+        add(line, record);
         for (int i = 0; i < 3; ++i) add(line, " ");
         return true;
     }
@@ -83,6 +108,7 @@ public:
         text += book;
         text += std::string(4 - number.size(), ' ');
         text += number;
+        if (auto wide = tooWide(text, book)) return fail(line, "chapter heading: the book name " + *wide);
         add(line, text);
         add(line, " ");
         return true;
@@ -113,9 +139,13 @@ public:
                 empty = true;
                 need = record.size() + word.size();
             }
-            if (need > kWrapWidth)
-                return fail(line, "word \"" + std::string(word) + "\" does not fit in a record of " +
-                                      std::to_string(kWrapWidth) + " bytes");
+            if (need > kWrapWidth) {
+                bool first = record != kContinuationIndent;
+                return fail(line, std::string(first ? "the first word \"" : "the word \"") + std::string(word) +
+                                      "\" is " + std::to_string(word.size()) + " characters; at most " +
+                                      std::to_string(kWrapWidth - record.size()) + " fit" +
+                                      (first ? " after the verse number" : ""));
+            }
             if (!empty) record += ' ';
             record += word;
             empty = false;
@@ -147,10 +177,17 @@ DayDocument readDayText(std::string_view text) {
         std::string_view s = text.substr(pos, end - pos);
         pos = end + 1;
         ++line;
-        for (char c : s) {
-            auto b = static_cast<uint8_t>(c);
+        if (!s.empty() && s.back() == '\r') {
+            reader.fail(line, "the line ends in CR LF; mkday takes LF line ends "
+                              "(convert the file, e.g. with sed -i 's/\\r$//')");
+            return doc;
+        }
+        for (size_t i = 0; i < s.size(); ++i) {
+            auto b = static_cast<uint8_t>(s[i]);
             if (b < 0x20 || b > 0x7A) {
-                reader.fail(line, "byte " + hexByte(b) + " is outside 20h-7Ah");
+                reader.fail(line, "column " + std::to_string(i + 1) + ": byte " + hexByte(b) +
+                                      " is outside 20h-7Ah, the characters from blank to lower-case z "
+                                      "(no TAB, no { | } ~, no letters beyond ASCII)");
                 return doc;
             }
         }
@@ -191,7 +228,8 @@ DayDocument readDayText(std::string_view text) {
     } else if (expect == Expect::Heading) {
         reader.fail(line, "empty line with no chapter heading after it");
     } else {
-        reader.fail(line, "no chapters");
+        reader.fail(line, "no chapters: after the title come an empty line, a chapter heading \"Book N\" "
+                          "and its verses");
     }
     return doc;
 }
@@ -201,13 +239,8 @@ std::optional<std::string> checkRecord(const Bytes& text) {
     if (text.size() > kMaxRecordBytes)
         return "record of " + std::to_string(text.size()) + " bytes; at most " +
                std::to_string(kMaxRecordBytes);
-    size_t expanded = 0, columns = 0;
-    for (uint8_t b : text) {
-        bool toggle = std::find(std::begin(kToggleCodes), std::end(kToggleCodes), b) !=
-                      std::end(kToggleCodes);
-        expanded += b == kTab ? 8 : 1;
-        columns += b == kTab ? 8 : toggle ? 0 : 1;
-    }
+    size_t expanded = text.size() + 7 * size_t(std::count(text.begin(), text.end(), kTab));
+    size_t columns = columnsOf(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     if (expanded > kMaxExpandedBytes)
         return "record of " + std::to_string(expanded) + " bytes with each TAB as 8; at most " +
                std::to_string(kMaxExpandedBytes);
