@@ -46,7 +46,7 @@ enum Low : uint8_t { kAL = 1, kAH = 2, kAX = kAL | kAH, kBX = 4, kCX = 8, kDX = 
 struct Leaves {
     uint8_t intno;
     uint16_t function;  // AH; AX for int 33h
-    uint8_t low;        // Low bits
+    uint8_t low;        // the Low parts it changes
     const char* why;
 };
 
