@@ -1,7 +1,11 @@
 // dosrun on the probe (tests/e2e/probe.s, one behaviour per tail letter) and
 // on the real DAY06.EXE.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <array>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -239,6 +243,97 @@ TEST(DosRun, RejectsFilesItCannotLoad) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
     }
+}
+
+// The probe's " v": the seven 32-bit registers (EAX, EBX, ECX, EDX, ESI, EDI,
+// EBP) after each of its six services.
+using Registers = std::array<std::array<uint32_t, 7>, 6>;
+
+Registers registersAfterServices(std::optional<uint64_t> dirtySeed) {
+    dosrun::Options options;
+    options.dirtyRegisters = dirtySeed;
+    Probe p(" v", {}, options);
+    sim::RunResult r = p.runner.run();
+    EXPECT_EQ(r.stop, Stop::Exited) << r.detail;
+    Registers out;
+    std::memcpy(out.data(), p.machine.video + 0x9000, sizeof out);  // B800:1000h
+    return out;
+}
+
+// Per register, AX to BP: k its low half kept, c changed, l its low byte
+// changed, r a result (not looked at).
+TEST(DosRun, DirtyRegistersChangeWhatTheServicesDoNotPromise) {
+    const std::pair<const char*, const char*> services[] = {
+        {"10h/01h set cursor shape", "kkkkkkk"}, {"10h/03h read cursor", "ckrrkkk"},
+        {"10h/06h scroll up", "kkkkkkc"},        {"11h equipment", "rkkkkkk"},
+        {"21h/02h character out", "lkkkkkk"},    {"33h/0Bh mouse motion", "kkcrkkk"},
+    };
+    const uint16_t given[7] = {0xA0A0, 0xB0B0, 0xC0C0, 0xD0D0, 0x5151, 0xD1D1, 0xB1B1};  // upper halves
+    const Registers plain = registersAfterServices(std::nullopt), dirty = registersAfterServices(1);
+    for (size_t s = 0; s < std::size(services); ++s) {
+        SCOPED_TRACE(services[s].first);
+        for (int r = 0; r < 7; ++r) {
+            SCOPED_TRACE("register " + std::to_string(r));
+            uint32_t before = plain[s][r], after = dirty[s][r];
+            EXPECT_EQ(before >> 16, given[r]);  // plain services keep the upper halves
+            EXPECT_NE(after >> 16, before >> 16);
+            char low = services[s].second[r];
+            if (low == 'k') EXPECT_EQ(uint16_t(after), uint16_t(before));
+            if (low == 'c') EXPECT_NE(uint16_t(after), uint16_t(before));
+            if (low == 'l') EXPECT_NE(uint8_t(after), uint8_t(before));
+        }
+    }
+    EXPECT_EQ(registersAfterServices(1), dirty);  // one seed, one run
+    EXPECT_NE(registersAfterServices(2), dirty);
+}
+
+// dosrun itself: what it prints and returns, and what it makes of its arguments.
+struct Command {
+    int status;
+    std::string output;  // standard output and error
+};
+
+Command dosrun(const std::string& arguments) {
+    std::string command = std::string("'") + DOSRUN + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run " + command);
+    Command c{};
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) c.output.append(buf, n);
+    int status = pclose(pipe);
+    c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return c;
+}
+
+TEST(DosRunCommand, HelpListsWhatDirtyRegistersChange) {
+    Command help = dosrun("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--dirty-registers SEED"), std::string::npos) << help.output;
+    const std::string table = dosrun::dirtyRegisterTable();
+    EXPECT_NE(help.output.find(table), std::string::npos) << help.output;
+    for (const auto& [function, changed] : {std::pair{"10h/03h", "AX"}, {"10h/06h", "BP"}, {"21h/02h", "AX"}}) {
+        size_t at = table.find(function);
+        ASSERT_NE(at, std::string::npos) << function;
+        std::string line = table.substr(at, table.find('\n', at) - at);
+        EXPECT_NE(line.find(changed), std::string::npos) << line;
+    }
+}
+
+TEST(DosRunCommand, DirtyRegistersTakesANumericSeed) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"--dirty-registers", "--dirty-registers needs a value"},
+        {"--dirty-registers seven " PROBE_COM, "--dirty-registers: SEED must be a number, not 'seven'"},
+        {"--dirty-registers 7x " PROBE_COM, "not '7x'"},
+        {"--dirty-registers -1 " PROBE_COM, "not '-1'"},
+    };
+    for (const auto& [arguments, message] : bad) {
+        Command c = dosrun(arguments);
+        EXPECT_EQ(c.status, 2) << arguments;
+        EXPECT_NE(c.output.find(message), std::string::npos) << c.output;
+    }
+    Command ok = dosrun("--dirty-registers 0x5EED --tail ' v' " PROBE_COM);
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_NE(ok.output.find("stop: exited"), std::string::npos) << ok.output;
 }
 
 // The real day program: the first page, then ESC ends the run with code 0,

@@ -38,6 +38,8 @@ _start:
     je badPort
     cmpb $'r', %al
     je return
+    cmpb $'v', %al
+    je registers
     movb $0xFF, %al
     jmp exit
 
@@ -160,6 +162,38 @@ ports:
 
 badPort:
     inb $0x60, %al
+    jmp exitZero
+
+# A few services, each called with every 32-bit register holding a known value
+# (EAX A0A0h:AX, EBX B0B0h:BX, ECX C0C0h:CX, EDX D0D0h:DX, ESI 51515151h,
+# EDI D1D1D1D1h, EBP B1B1B1B1h); after each, the seven registers go to text
+# memory from B800:1000h, 28 bytes a call in that order.
+.macro service vector, ax, bx, cx, dx, slot
+    movl $(0xA0A00000 + \ax), %eax
+    movl $(0xB0B00000 + \bx), %ebx
+    movl $(0xC0C00000 + \cx), %ecx
+    movl $(0xD0D00000 + \dx), %edx
+    movl $0x51515151, %esi
+    movl $0xD1D1D1D1, %edi
+    movl $0xB1B1B1B1, %ebp
+    int $\vector
+    movl %eax, %es:0x1000 + 28 * \slot
+    movl %ebx, %es:0x1004 + 28 * \slot
+    movl %ecx, %es:0x1008 + 28 * \slot
+    movl %edx, %es:0x100C + 28 * \slot
+    movl %esi, %es:0x1010 + 28 * \slot
+    movl %edi, %es:0x1014 + 28 * \slot
+    movl %ebp, %es:0x1018 + 28 * \slot
+.endm
+registers:
+    movw $0xB800, %ax
+    movw %ax, %es
+    service 0x10, 0x0100, 0, 0x0607, 0, 0       # set cursor shape
+    service 0x10, 0x0300, 0, 0, 0, 1            # read cursor
+    service 0x10, 0x0600, 0x0700, 0, 0x184F, 2  # scroll up (clear)
+    service 0x11, 0, 0, 0, 0, 3                 # equipment
+    service 0x21, 0x0200, 0, 0, 'x', 4          # character out
+    service 0x33, 0x000B, 0, 0, 0, 5            # mouse motion
     jmp exitZero
 
 # Returns to PSP:0000h, whose INT 20h ends the program.

@@ -218,23 +218,30 @@ Program programOf(int day, const std::vector<uint8_t>& document) {
 
 Outcome runScenario(const Scenario& s) {
     Program p = programOf(s.day, s.document);
+    auto onDosrun = [&](const char* build, dosrun::Options options) {
+        return play(
+            s, build, [&](sim::Machine& m) { return std::make_unique<dosrun::DosRunner>(m, p.exe, options); },
+            [](sim::Runner& r) { return static_cast<dosrun::DosRunner&>(r).instructions(); });
+    };
     Outcome o;
-    o.dos = play(
-        s, "dosrun",
-        [&](sim::Machine& m) { return std::make_unique<dosrun::DosRunner>(m, p.exe); },
-        [](sim::Runner& r) { return static_cast<dosrun::DosRunner&>(r).instructions(); });
+    o.dos = onDosrun("dosrun", {});
+    dosrun::Options dirty;
+    dirty.dirtyRegisters = kDirtySeed;
+    o.dirty = onDosrun("dosrun --dirty-registers", dirty);
     o.host = play(
         s, "host", [&](sim::Machine& m) { return std::make_unique<sim::HostRunner>(m, p.hostDay); },
         [](sim::Runner&) { return uint64_t(0); });
     return o;
 }
 
-void expectSameRuns(const Outcome& o) {
-    ASSERT_EQ(o.dos.size(), o.host.size());
-    for (size_t i = 0; i < o.dos.size(); ++i) {
-        const Checkpoint& d = o.dos[i];
-        const Checkpoint& h = o.host[i];
-        SCOPED_TRACE("checkpoint \"" + d.name + "\" (dosrun, then host)");
+namespace {
+
+void expectSame(const std::vector<Checkpoint>& dos, const std::vector<Checkpoint>& host, const std::string& build) {
+    ASSERT_EQ(dos.size(), host.size());
+    for (size_t i = 0; i < dos.size(); ++i) {
+        const Checkpoint& d = dos[i];
+        const Checkpoint& h = host[i];
+        SCOPED_TRACE("checkpoint \"" + d.name + "\" (" + build + ", then host)");
         for (int r = 0; r < 25; ++r) {
             EXPECT_EQ(d.text[r], h.text[r]) << "text row " << r;
             EXPECT_EQ(hex(d.attrs[r]), hex(h.attrs[r])) << "attribute row " << r;
@@ -250,8 +257,15 @@ void expectSameRuns(const Outcome& o) {
         EXPECT_EQ(d.bells, h.bells);
         EXPECT_EQ(d.files, h.files);
         EXPECT_EQ(d.exitCode, h.exitCode);
-        EXPECT_EQ(d.stop, h.stop) << "dosrun: " << d.detail << "; host: " << h.detail;
+        EXPECT_EQ(d.stop, h.stop) << build << ": " << d.detail << "; host: " << h.detail;
     }
+}
+
+}  // namespace
+
+void expectSameRuns(const Outcome& o) {
+    expectSame(o.dos, o.host, "dosrun");
+    expectSame(o.dirty, o.host, "dosrun --dirty-registers");
 }
 
 }  // namespace e2e

@@ -69,17 +69,22 @@ struct Checkpoint {
     uint64_t instructions = 0;  // since the start; dosrun only (0 on the host build)
 };
 
-// The checkpoints of both builds: those of the script, then "end".
+// The seed of the scenarios' second run of the real .EXE, on services that
+// keep only what their interfaces promise (dosrun --dirty-registers).
+constexpr uint64_t kDirtySeed = 0x5EED;
+
+// The checkpoints of each run: those of the script, then "end".
 struct Outcome {
-    std::vector<Checkpoint> dos, host;
+    std::vector<Checkpoint> dos, dirty, host;  // dirty: the .EXE under dirty registers
 };
 
-// Runs the scenario on both builds. A fault, a spent budget or an input step
-// after the program ended is reported as a test failure.
+// Runs the scenario on both builds, the real .EXE twice: plain and with dirty
+// registers. A fault, a spent budget or an input step after the program ended
+// is reported as a test failure.
 Outcome runScenario(const Scenario& scenario);
 
-// Expects the two builds to agree at every checkpoint, field by field
-// (instruction counts aside).
+// Expects both runs of the real .EXE to agree with the host build at every
+// checkpoint, field by field (instruction counts aside).
 void expectSameRuns(const Outcome& outcome);
 
 // An 80-column row: text padded with blanks (or with fill: a page drawn

@@ -125,7 +125,7 @@ const Match* pendingMatch(Match* match) {
 
 }  // namespace
 
-RunReport soakRun(uint64_t seed, int events) {
+RunReport soakRun(uint64_t seed, int events, std::optional<uint64_t> dirtyRegisters) {
     static uint64_t serial = 0;
     ++serial;
     const Setup setup = pickSetup(seed);
@@ -145,6 +145,7 @@ RunReport soakRun(uint64_t seed, int events) {
     dosrun::Options options;
     options.instructionBudget = kInstructionBudget;
     options.memoryGuard = true;
+    options.dirtyRegisters = dirtyRegisters;
     auto owned = std::make_unique<dosrun::DosRunner>(*dos.machine, program.exe, options);
     dosrun::DosRunner* real = owned.get();
     dos.runner = std::move(owned);

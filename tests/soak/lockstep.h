@@ -2,6 +2,7 @@
 // build fed the same events, compared and checked after every event.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace soak {
@@ -19,7 +20,9 @@ struct RunReport {
 };
 
 // Gives up to `events` events from the seed's stream, then ESC until the run
-// ends (at most three), stopping at the first failure.
-RunReport soakRun(uint64_t seed, int events);
+// ends (at most three), stopping at the first failure. With dirtyRegisters the
+// real program runs on services that leave other values in the registers they
+// do not promise to keep (dosrun::Options::dirtyRegisters, from that seed).
+RunReport soakRun(uint64_t seed, int events, std::optional<uint64_t> dirtyRegisters = std::nullopt);
 
 }  // namespace soak

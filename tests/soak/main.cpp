@@ -1,6 +1,7 @@
-// soak [--runs N] [--events M] [--seed S]: N runs from seeds S, S+1, ...,
-// each of at most M random events on both builds; prints what was soaked and
-// every failing seed. Exit code 1 when a run failed.
+// soak [--runs N] [--events M] [--seed S] [--dirty-registers D]: N runs from
+// seeds S, S+1, ..., each of at most M random events on both builds; prints
+// what was soaked and every failing seed. Exit code 1 when a run failed. With
+// D the real program runs with dirty registers, seeded D, D+1, ... run by run.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,17 +13,21 @@
 #include "screens.h"
 
 int main(int argc, char** argv) {
-    unsigned long long runs = 20, events = 2000, seed = 1;
+    unsigned long long runs = 20, events = 2000, seed = 1, dirtySeed = 0;
+    bool dirty = false;
     for (int i = 1; i < argc; ++i) {
+        bool isDirty = !std::strcmp(argv[i], "--dirty-registers");
         unsigned long long* value = !std::strcmp(argv[i], "--runs")     ? &runs
                                     : !std::strcmp(argv[i], "--events") ? &events
                                     : !std::strcmp(argv[i], "--seed")   ? &seed
+                                    : isDirty                           ? &dirtySeed
                                                                         : nullptr;
         if (!value || i + 1 == argc) {
-            std::fprintf(stderr, "usage: soak [--runs N] [--events M] [--seed S]\n");
+            std::fprintf(stderr, "usage: soak [--runs N] [--events M] [--seed S] [--dirty-registers D]\n");
             return 2;
         }
         *value = std::strtoull(argv[++i], nullptr, 0);
+        dirty = dirty || isDirty;
     }
 
     unsigned long long given = 0, instructions = 0;
@@ -32,7 +37,8 @@ int main(int argc, char** argv) {
     unsigned long long shown[5] = {};
     std::vector<unsigned long long> failing;
     for (unsigned long long run = 0; run < runs; ++run) {
-        soak::RunReport r = soak::soakRun(seed + run, int(events));
+        soak::RunReport r = soak::soakRun(seed + run, int(events),
+                                          dirty ? std::optional(dirtySeed + run) : std::nullopt);
         given += unsigned(r.events);
         instructions += r.instructions;
         dosSeconds += r.dosSeconds;
@@ -50,6 +56,7 @@ int main(int argc, char** argv) {
 
     std::printf("soaked %llu runs, %llu events (seeds %llu to %llu, at most %llu events each)\n", runs, given, seed,
                 seed + runs - 1, events);
+    if (dirty) std::printf("dirty registers: seeds %llu to %llu\n", dirtySeed, dirtySeed + runs - 1);
     std::printf("dosrun: %.1f s running, %.0f events/s, %llu instructions\n", dosSeconds,
                 dosSeconds > 0 ? double(given) / dosSeconds : 0.0, instructions);
     std::printf("host:   %.2f s running, %.0f events/s\n", hostSeconds,

@@ -1,5 +1,6 @@
 // A few soak runs from fixed seeds, chosen to cover every adapter and option,
-// the mouse off, hand-made documents, other cursor shapes and each armed fault.
+// the mouse off, hand-made documents, other cursor shapes and each armed fault;
+// each seed also with dirty registers (seeded the same).
 #include <gtest/gtest.h>
 
 #include "lockstep.h"
@@ -32,14 +33,18 @@ const Seed kSeeds[] = {
 
 void PrintTo(const Seed& s, std::ostream* os) { *os << "seed " << s.seed << ", " << s.events << " events"; }
 
-class Soak : public testing::TestWithParam<Seed> {};
+class Soak : public testing::TestWithParam<std::tuple<Seed, bool>> {};
 
 TEST_P(Soak, BothBuildsAgreeAndShowOnlyWhatTheyMay) {
-    soak::RunReport r = soak::soakRun(GetParam().seed, GetParam().events);
+    const auto& [seed, dirty] = GetParam();
+    soak::RunReport r = soak::soakRun(seed.seed, seed.events, dirty ? std::optional(seed.seed) : std::nullopt);
     EXPECT_TRUE(r.ok) << r.setup << "\n" << r.failure;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Soak, testing::ValuesIn(kSeeds),
-                         [](const testing::TestParamInfo<Seed>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, testing::Combine(testing::ValuesIn(kSeeds), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Seed, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "DirtyRegisters" : "");
+                         });
 
 }  // namespace

@@ -36,7 +36,66 @@ std::string hex(uint32_t value, int digits) {
 
 uint16_t word(const std::vector<uint8_t>& file, size_t at) { return uint16_t(file[at] | file[at + 1] << 8); }
 
+// --- dirty registers ------------------------------------------------------------------
+// Under Options::dirtyRegisters every service changes the upper halves of all
+// seven registers, and each function below also the low halves its interface
+// does not promise: what it is documented to lose, what it may return or is in
+// doubt, and the results that the day programs do not read.
+enum Low : uint8_t { kAL = 1, kAH = 2, kAX = kAL | kAH, kBX = 4, kCX = 8, kDX = 16, kBP = 32 };
+
+struct Leaves {
+    uint8_t intno;
+    uint16_t function;  // AH; AX for int 33h
+    uint8_t low;        // the Low parts it changes
+    const char* why;
+};
+
+constexpr Leaves kLeaves[] = {
+    {0x10, 0x03, kAX, "read cursor: 0 from some BIOSes (CX, DX are its results)"},
+    {0x10, 0x06, kBP, "scroll up: lost by some BIOSes"},
+    {0x10, 0x12, kAX | kCX, "EGA information: AX not promised, CX a result not read (BX is)"},
+    {0x21, 0x02, kAX, "character out: AL the character written, AH not promised"},
+    {0x21, 0x07, kAH, "direct input: not promised (AL is the key)"},
+    {0x21, 0x08, kAH, "input: not promised (AL is the key)"},
+    {0x21, 0x0B, kAH, "input status: not promised (AL is the status)"},
+    {0x21, 0x3E, kAX, "close: lost, or an error code not read (CF is)"},
+    {0x33, 0x0000, kBX, "reset: the button count, not read (AX is)"},
+    {0x33, 0x0005, kCX | kDX, "button press: the position, not read (AX, BX are)"},
+    {0x33, 0x000B, kCX, "motion: the horizontal count, not read (DX is)"},
+};
+
+std::string lowNames(uint8_t low) {
+    static const std::pair<uint8_t, const char*> names[] = {{kAX, "AX"}, {kAL, "AL"}, {kAH, "AH"}, {kBX, "BX"},
+                                                            {kCX, "CX"}, {kDX, "DX"}, {kBP, "BP"}};
+    std::string out;
+    for (const auto& [bits, name] : names) {
+        if ((low & bits) != bits) continue;
+        out += out.empty() ? name : std::string(", ") + name;
+        low = uint8_t(low & ~bits);
+    }
+    return out;
+}
+
+// splitmix64: a small generator with a good spread for any seed.
+uint64_t nextRandom(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 }  // namespace
+
+std::string dirtyRegisterTable() {
+    std::string out;
+    for (const Leaves& l : kLeaves) {
+        char function[16], line[160];
+        std::snprintf(function, sizeof function, "%02Xh/%0*Xh", l.intno, l.intno == 0x33 ? 4 : 2, l.function);
+        std::snprintf(line, sizeof line, "  int %-10s %-7s %s\n", function, lowNames(l.low).c_str(), l.why);
+        out += line;
+    }
+    return out;
+}
 
 struct DosRunner::Engine {
     sim::Machine& machine;
@@ -48,12 +107,13 @@ struct DosRunner::Engine {
     uint64_t budgetEnd = 0;     // the count at which this run() stops
     uint64_t current = 0;       // linear address of the instruction being run
     uint32_t lowestStack = 0xFFFE;
+    uint64_t dirt = 0;          // the state of the dirty-register generator
     sim::Stop stop = sim::Stop::Waiting;
     bool stopped = false;       // a hook has decided how this run() ends
     bool finished = false;      // exited or failed: run() does not go on
     std::string detail;
 
-    Engine(sim::Machine& m, const Options& o) : machine(m), options(o) {}
+    Engine(sim::Machine& m, const Options& o) : machine(m), options(o), dirt(o.dirtyRegisters.value_or(0)) {}
     ~Engine() {
         if (uc) uc_close(uc);
     }
@@ -116,6 +176,7 @@ struct DosRunner::Engine {
     void video();
     void dos();
     void mouse();
+    void dirty(uint32_t intno, uint16_t ax);
     void onInterrupt(uint32_t intno);
     void onWrite(uint64_t address, int size);
     sim::RunResult run();
@@ -316,6 +377,30 @@ void DosRunner::Engine::mouse() {
     fault("int 33h function " + hex(fn, 4) + " not served " + whereNow());
 }
 
+// After a service: other values in the upper halves of all seven registers
+// and in the low halves the table gives for the function (AX as it was called).
+void DosRunner::Engine::dirty(uint32_t intno, uint16_t ax) {
+    uint8_t low = 0;
+    uint16_t function = intno == 0x33 ? ax : ax >> 8;
+    for (const Leaves& l : kLeaves)
+        if (l.intno == intno && l.function == function) low = l.low;
+    static const std::pair<int, uint8_t> registers[] = {
+        {UC_X86_REG_EAX, kAX}, {UC_X86_REG_EBX, kBX}, {UC_X86_REG_ECX, kCX}, {UC_X86_REG_EDX, kDX},
+        {UC_X86_REG_ESI, 0},   {UC_X86_REG_EDI, 0},   {UC_X86_REG_EBP, kBP}};
+    for (const auto& [id, bits] : registers) {
+        uint64_t r = nextRandom(dirt);
+        // A change of 1 to FFFFh in each part changed: never the same value again.
+        uint32_t mask = uint32_t((r >> 32) % 0xFFFF + 1) << 16;
+        if (low & bits & kAL) mask |= uint32_t(r % 0xFF + 1);
+        if (low & bits & kAH) mask |= uint32_t((r >> 16) % 0xFF + 1) << 8;
+        if (low & bits & ~kAX) mask |= uint32_t(r % 0xFFFF + 1);
+        uint32_t value = 0;
+        uc_reg_read(uc, id, &value);
+        value ^= mask;
+        uc_reg_write(uc, id, &value);
+    }
+}
+
 void DosRunner::Engine::onInterrupt(uint32_t intno) {
     uint16_t cs = reg(UC_X86_REG_CS), ip = reg(UC_X86_REG_IP);
     uint32_t at = (uint32_t(cs) << 4) + uint16_t(ip - 2);
@@ -329,6 +414,7 @@ void DosRunner::Engine::onInterrupt(uint32_t intno) {
     }
     uint32_t sp = reg(UC_X86_REG_SP) ? reg(UC_X86_REG_SP) : 0x10000;  // 0: the stack is empty
     if (reg(UC_X86_REG_SS) == kPsp && sp < lowestStack) lowestStack = sp;
+    uint16_t ax = reg(UC_X86_REG_AX);
     switch (intno) {
     case 0x10: video(); break;
     case 0x11: set(UC_X86_REG_AX, machine.equipment()); break;
@@ -337,6 +423,9 @@ void DosRunner::Engine::onInterrupt(uint32_t intno) {
     case 0x33: mouse(); break;
     default: return fault("int " + hex(intno, 2) + " not served " + where(cs, uint16_t(ip - 2)));
     }
+    // A read that waits runs the INT again (IP is back on it): its inputs stay.
+    bool served = !(stopped && stop == sim::Stop::Fault) && reg(UC_X86_REG_IP) == ip;
+    if (options.dirtyRegisters && served && intno != 0x20) dirty(intno, ax);
     // 4Ch, or Ctrl-C seen by a read or a poll.
     if (machine.exitCode && !(stopped && stop == sim::Stop::Fault)) end(sim::Stop::Exited);
 }

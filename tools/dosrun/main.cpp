@@ -31,11 +31,20 @@ number of instructions executed.
                   {RClick} a mouse click; {{ a brace
   --budget N      instructions allowed per item (default 2000000000)
   --no-guard      allow memory writes anywhere
+  --dirty-registers SEED
+                  services that keep only what their interfaces promise: after
+                  every INT 10h, 11h, 21h and 33h service the upper halves of
+                  EAX, EBX, ECX, EDX, ESI, EDI and EBP hold other values (drawn
+                  from SEED), and so do the low halves listed below
   --stdout        also print what went to standard output
   --help          this text
 
 Exit status: 0 when the program exited or waits for input, 1 when it faulted
 or ran out of budget, 2 on a bad command line or file.
+
+Low halves that --dirty-registers changes besides the upper halves: those the
+function's interface does not promise, and results the day programs do not
+read (every other function keeps its low halves):
 )";
 
 struct Item {
@@ -118,6 +127,7 @@ int run(int argc, char** argv) {
         };
         if (arg == "--help") {
             std::fputs(kUsage, stdout);
+            std::fputs(dosrun::dirtyRegisterTable().c_str(), stdout);
             return 0;
         } else if (arg == "--tail") {
             config.commandTail = value();
@@ -133,6 +143,16 @@ int run(int argc, char** argv) {
             options.instructionBudget = std::stoull(value());
         } else if (arg == "--no-guard") {
             options.memoryGuard = false;
+        } else if (arg == "--dirty-registers") {
+            std::string seed = value();
+            size_t end = 0;
+            try {
+                options.dirtyRegisters = std::stoull(seed, &end, 0);
+            } catch (const std::logic_error&) {
+                end = 0;
+            }
+            if (end == 0 || end != seed.size() || seed[0] == '-')
+                throw std::invalid_argument("--dirty-registers: SEED must be a number, not '" + seed + "'");
         } else if (arg == "--stdout") {
             showStdout = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
