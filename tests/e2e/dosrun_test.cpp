@@ -319,12 +319,14 @@ TEST(DosRunCommand, HelpListsWhatDirtyRegistersChange) {
     }
 }
 
-TEST(DosRunCommand, DirtyRegistersTakesANumericSeed) {
+TEST(DosRunCommand, NumbersAreRefusedByName) {
     const std::pair<const char*, const char*> bad[] = {
         {"--dirty-registers", "--dirty-registers needs a value"},
         {"--dirty-registers seven " PROBE_COM, "--dirty-registers: SEED must be a number, not 'seven'"},
         {"--dirty-registers 7x " PROBE_COM, "not '7x'"},
         {"--dirty-registers -1 " PROBE_COM, "not '-1'"},
+        {"--budget x " PROBE_COM, "--budget: N must be a number, not 'x'"},
+        {"--budget '' " PROBE_COM, "--budget: N must be a number, not ''"},
     };
     for (const auto& [arguments, message] : bad) {
         Command c = dosrun(arguments);

@@ -26,7 +26,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: soak [--runs N] [--events M] [--seed S] [--dirty-registers D]\n");
             return 2;
         }
-        *value = std::strtoull(argv[++i], nullptr, 0);
+        const char* text = argv[++i];
+        char* end = nullptr;
+        *value = std::strtoull(text, &end, 0);
+        if (!*text || *end || *text == '-' || (value != &dirtySeed && value != &seed && *value == 0)) {
+            std::fprintf(stderr, "soak: %s takes a whole number%s, not '%s'\n", argv[i - 1],
+                         value == &dirtySeed || value == &seed ? "" : " above 0", text);
+            return 2;
+        }
         dirty = dirty || isDirty;
     }
 

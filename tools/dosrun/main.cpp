@@ -47,6 +47,20 @@ function's interface does not promise, and results the day programs do not
 read (every other function keeps its low halves):
 )";
 
+// A whole number in decimal, or hex with 0x, as an option's value.
+uint64_t wholeNumber(const std::string& option, const char* what, const std::string& text) {
+    size_t end = 0;
+    uint64_t n = 0;
+    try {
+        if (!text.empty() && text[0] != '-') n = std::stoull(text, &end, 0);
+    } catch (const std::logic_error&) {
+        end = 0;
+    }
+    if (end == 0 || end != text.size())
+        throw std::invalid_argument(option + ": " + what + " must be a number, not '" + text + "'");
+    return n;
+}
+
 struct Item {
     enum Kind { Key, Extended, Click } kind;
     int value;
@@ -140,19 +154,11 @@ int run(int argc, char** argv) {
         } else if (arg == "--keys") {
             script = value();
         } else if (arg == "--budget") {
-            options.instructionBudget = std::stoull(value());
+            options.instructionBudget = wholeNumber(arg, "N", value());
         } else if (arg == "--no-guard") {
             options.memoryGuard = false;
         } else if (arg == "--dirty-registers") {
-            std::string seed = value();
-            size_t end = 0;
-            try {
-                options.dirtyRegisters = std::stoull(seed, &end, 0);
-            } catch (const std::logic_error&) {
-                end = 0;
-            }
-            if (end == 0 || end != seed.size() || seed[0] == '-')
-                throw std::invalid_argument("--dirty-registers: SEED must be a number, not '" + seed + "'");
+            options.dirtyRegisters = wholeNumber(arg, "SEED", value());
         } else if (arg == "--stdout") {
             showStdout = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
