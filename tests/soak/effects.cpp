@@ -37,11 +37,14 @@ std::optional<uint16_t> polledCode(const Event& e, bool mouse) {
 bool endsRun(uint16_t code) { return (code & 0xFF) == 0x1B; }
 bool isYes(uint16_t code) { return code == 0x0759 || code == 0x0779; }
 
+// How many bytes two streams share from their start.
+size_t shared(const std::string& a, const std::string& b) {
+    return size_t(std::mismatch(a.begin(), a.begin() + long(std::min(a.size(), b.size())), b.begin()).first - a.begin());
+}
+
 std::string differ(const std::string& what, const std::string& got, const std::string& expected) {
-    size_t i = 0;
-    while (i < got.size() && i < expected.size() && got[i] == expected[i]) ++i;
     return what + " holds " + std::to_string(got.size()) + " bytes, not " + std::to_string(expected.size()) +
-           " (they part at byte " + std::to_string(i) + ")";
+           " (they part at byte " + std::to_string(shared(got, expected)) + ")";
 }
 
 using Files = std::map<std::string, std::string>;
@@ -262,12 +265,15 @@ std::string Effects::ended(const sim::Machine& m, const std::string& how) {
         return std::to_string(waits) + " retrace waits after " + what() + ", not " + std::to_string(fill);
     const bool failed = how == "failed write";
     if (failed && f.prints) {
-        // What went out before the failure: a part of one more copy, within
-        // the bytes the printer takes.
+        // What went out: the copies printed before and a part of one more,
+        // within the bytes the printer takes.
         const std::string& out = m.printer;
-        if (out.compare(0, printer_.size(), printer_) != 0 || out.size() >= printer_.size() + copy_.size() ||
-            copy_.compare(0, out.size() - printer_.size(), out, printer_.size()) != 0)
-            return differ("the printer stream, failed", out, printer_ + copy_);
+        const std::string whole = printer_ + copy_;
+        const size_t i = shared(out, whole);
+        if (i != out.size() || out.size() < printer_.size() || out.size() == whole.size())
+            return "the failed print left " + std::to_string(out.size()) + " bytes, not the " +
+                   std::to_string(printer_.size()) + " before it and a part of one more copy (byte " +
+                   std::to_string(i) + " differs)";
         if (out.size() > setup_.faultBytes)
             return "the printer took " + std::to_string(out.size()) + " bytes, more than the " +
                    std::to_string(setup_.faultBytes) + " it can";

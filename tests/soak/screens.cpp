@@ -260,8 +260,7 @@ Verdict checkWaiting(const sim::Machine& m, const Look& look, size_t top, const 
         if (asked) {
             v.shown = Shown::Question;
             v.textCopy = asked->textCopy;
-        }
-        else if (m.charAt(0, 0) == 0xDA && m.charAt(0, 38) == 0xBF)
+        } else if (m.charAt(0, 0) == 0xDA && m.charAt(0, 38) == 0xBF)
             v.shown = Shown::HelpBox;
     }
     // The find entry writes its pattern field as it goes.

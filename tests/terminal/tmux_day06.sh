@@ -3,14 +3,15 @@
 # capture-pane reads the screen back.
 #   tmux_day06.sh refusals PROGRAM [ARGS]       no terminal, too small, TERM=dumb
 #   tmux_day06.sh viewer COPY PROGRAM [ARGS]    first page, paging, mouse wheel,
-#                                               Alt-F and Alt-H (their files the
-#                                               bytes that `COPY 6` writes), ESC,
-#                                               the shell after
+#                                               F1, Alt-F, Alt-H, ESC, the shell
+#                                               after; the text copy and the
+#                                               printer output must be the bytes
+#                                               that `COPY 6` writes
 set -u
 mode=$1
 shift
 if [ "$mode" = viewer ]; then
-    copy=$1
+    copy=${1:?usage: $0 viewer COPY PROGRAM [ARGS]}
     shift
 fi
 program=("$@")
