@@ -134,6 +134,33 @@ TEST(Find, EmptyOrCancelledEntriesRunNoSearch) {
     EXPECT_EQ(at(o.dos, "repeat after cancel").bells, 1u);
 }
 
+TEST(Find, CaseFoldsAToZOnBothSidesAndNotTheirNeighbours) {
+    // @ [ and ` { lie 20h apart as the letters do, just outside A-Z and a-z.
+    struct Case {
+        const char* pattern;
+        const char* line;
+        bool found;
+    } cases[] = {
+        {"a", "-A-", true},   {"A", "-a-", true},   {"z", "-Z-", true},   {"Z", "-z-", true},
+        {"@", "-`-", false},  {"`", "-@-", false},  {"[", "-{-", false},  {"{", "-[-", false},
+        {"@", "-@-", true},   {"`", "-`-", true},   {"[", "-[-", true},   {"{", "-{-", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("find ") + c.pattern + " in " + c.line);
+        const std::vector<std::string> lines = {"t", c.line};
+        Scenario s = handMade(lines);
+        s.then(find(c.pattern)).then(checkpoint("after"));
+        Outcome o = runScenario(s);
+        expectSameRuns(o);
+        const Checkpoint& after = at(o.dos, "after");
+        EXPECT_EQ(after.bells, c.found ? 0u : 1u);
+        if (c.found)
+            expectPageWithMatch(after, lines, 0, 1, 1, 1);
+        else
+            expectPage(after, lines, 0);
+    }
+}
+
 TEST(Find, TwelveCharactersEndTheEntryAndAreAllPainted) {
     const std::vector<std::string> lines = {"t", "\tab Twelve chars!x", "\tnothing"};
     Scenario s = handMade(lines);

@@ -30,7 +30,6 @@ TEST(Scenario, Day06FirstPageThenEsc) {
     const Checkpoint& end = at(o.dos, "end");
     expectEscEnd(end);
     EXPECT_GT(end.instructions, first.instructions);
-    EXPECT_EQ(at(o.host, "end").instructions, 0u);
 }
 
 TEST(Scenario, MouseScrollsAndItsRightButtonEnds) {

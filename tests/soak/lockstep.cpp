@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "dos_runner.h"
+#include "effects.h"
 #include "host_runner.h"
 #include "mkday.h"
 #include "plan.h"
@@ -140,6 +141,7 @@ RunReport soakRun(uint64_t seed, int events, std::optional<uint64_t> dirtyRegist
     look.direct = setup.direct();
     look.pause = setup.pause();
     EventStream stream(seed, look.records);
+    Effects effects(setup, look);
 
     Build dos("dosrun", setup, serial), host("host", setup, serial);
     dosrun::Options options;
@@ -173,6 +175,8 @@ RunReport soakRun(uint64_t seed, int events, std::optional<uint64_t> dirtyRegist
                      !v.problem.empty())
                 problem = std::string("top line ") + std::to_string(state.topLine) + ", " + name(v.shown) + ": " +
                           v.problem;
+            else if (std::string e = effects.waiting(*dos.machine, v, state.topLine); !e.empty())
+                problem = e;
             else
                 ++report.shown[int(shown = v.shown)];
         }
@@ -182,6 +186,7 @@ RunReport soakRun(uint64_t seed, int events, std::optional<uint64_t> dirtyRegist
     auto give = [&](const Event& e) {
         e2e::give(*dos.machine, e);
         e2e::give(*host.machine, e);
+        effects.given(e);
         ++report.events;
         recent.push_back(describe(e));
         if (recent.size() > 12) recent.pop_front();
@@ -209,6 +214,7 @@ RunReport soakRun(uint64_t seed, int events, std::optional<uint64_t> dirtyRegist
         Ending end = checkEnd(*dos.machine, look, setup.fault != Fault::None);
         report.ending = end.how;
         if (!end.problem.empty()) fail(end.how + ": " + end.problem);
+        else if (std::string e = effects.ended(*dos.machine, end.how); !e.empty()) fail(end.how + ": " + e);
         else if (report.lowestStack < kStackFloor)
             fail("the stack went down to " + hexWord(report.lowestStack) + ", below the reserve");
     }

@@ -145,10 +145,11 @@ std::string checkHelpBox(const sim::Machine& m, const Look& look) {
 struct Question {
     int column;
     std::string text;
+    bool textCopy;
 };
 std::vector<Question> questions() {
-    return {{29, std::string(texts.printerQuestionText.c, sizeof texts.printerQuestionText)},
-            {5, std::string(texts.textCopyQuestionText.c, sizeof texts.textCopyQuestionText)}};
+    return {{29, std::string(texts.printerQuestionText.c, sizeof texts.printerQuestionText), false},
+            {5, std::string(texts.textCopyQuestionText.c, sizeof texts.textCopyQuestionText), true}};
 }
 
 // The cleared page area with `text` written through the console from row 10,
@@ -256,9 +257,10 @@ Verdict checkWaiting(const sim::Machine& m, const Look& look, size_t top, const 
     if (v.shown == Shown::Page) {
         for (const Question& q : all)
             if (questionAt(m, q)) asked = &q;
-        if (asked)
+        if (asked) {
             v.shown = Shown::Question;
-        else if (m.charAt(0, 0) == 0xDA && m.charAt(0, 38) == 0xBF)
+            v.textCopy = asked->textCopy;
+        } else if (m.charAt(0, 0) == 0xDA && m.charAt(0, 38) == 0xBF)
             v.shown = Shown::HelpBox;
     }
     // The find entry writes its pattern field as it goes.

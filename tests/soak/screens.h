@@ -38,6 +38,7 @@ const char* name(Shown s);
 
 struct Verdict {
     Shown shown = Shown::Page;
+    bool textCopy = false;  // a question: the text-copy one, not the printer's
     std::string problem;  // empty: the screen is one the viewer may show here
 };
 

@@ -1,13 +1,20 @@
 #!/bin/bash
 # A day program in a real terminal: tmux gives it one, send-keys types, and
 # capture-pane reads the screen back.
-#   tmux_day06.sh refusals PROGRAM [ARGS]  no terminal, too small, TERM=dumb,
-#                                          DAYBOOK_ADAPTER
-#   tmux_day06.sh viewer PROGRAM [ARGS]    first page, paging, mouse wheel,
-#                                          Alt-F, Alt-H, ESC, the shell after
+#   tmux_day06.sh refusals PROGRAM [ARGS]       no terminal, too small, TERM=dumb,
+#                                               DAYBOOK_ADAPTER
+#   tmux_day06.sh viewer COPY PROGRAM [ARGS]    first page, paging, mouse wheel,
+#                                               F1, Alt-F, Alt-H, ESC, the shell
+#                                               after; the text copy and the
+#                                               printer output must be the bytes
+#                                               that `COPY 6` writes
 set -u
 mode=$1
 shift
+if [ "$mode" = viewer ]; then
+    copy=${1:?usage: $0 viewer COPY PROGRAM [ARGS]}
+    shift
+fi
 program=("$@")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
@@ -149,6 +156,9 @@ viewer)
     wait_for "$status_bar" || fail "no status bar after Alt-H"
     tmx send-keys -t t Escape
     [ "$(wait_exit)" = 0 ] || fail "exit code after ESC"
+    "$copy" 6 >"$work/expected" || fail "no expected text copy from $copy"
+    cmp "$work/expected" "$work/DAY06.TXT" || fail "DAY06.TXT is not the text copy"
+    cmp "$work/expected" "$work/printer.out" || fail "the printer did not get the text copy"
     flags=$(tmx display -p -t t '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_standard_flag} #{keypad_cursor_flag}')
     [ "$flags" = "0 1 0 0 0" ] || fail "terminal modes left behind (alternate cursor mouse-any mouse keypad): $flags"
     run_line "stty -g > after; cmp before after && echo SAME-TTY"
@@ -160,7 +170,7 @@ viewer)
     screen | grep -qF '$ echo typed-$((6*7))' || fail "the shell does not echo what is typed"
     ;;
 *)
-    echo "usage: $0 refusals|viewer PROGRAM [ARGS]"
+    echo "usage: $0 refusals PROGRAM [ARGS] | viewer COPY PROGRAM [ARGS]"
     exit 2
     ;;
 esac
