@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # host_flags.sh SOURCE_DIR DOS_OUT WORK_DIR: configures fresh builds whose host
-# flags differ (build type, sanitizers, hardening, -march) and checks that each
+# flags differ (build type, sanitizers, hardening, -march, compiler) and checks that each
 # makes DAY01.EXE..DAY31.EXE byte for byte the same as DOS_OUT's.
 set -euo pipefail
 src=$1 ref=$2 work=$3
@@ -13,6 +13,7 @@ cases=(
     "sanitizers|-fsanitize=address,undefined|"
     "cf-protection|-fcf-protection=full|"
     "march-native||-DCMAKE_CXX_FLAGS=-march=native"
+    "clang||-DCMAKE_CXX_COMPILER=clang++"
 )
 
 build() {

@@ -20,8 +20,9 @@ constexpr size_t kPspSize = 0x100;
 constexpr size_t kSegmentSize = 0x10000;
 // Room left for the stack between the end of the document and the top of the
 // segment. The viewer's own use is small (its deepest stack pointer under dosrun
-// is FFB2h: 76 bytes); the rest is for BIOS, DOS, mouse-driver and hardware
-// interrupt handlers that run on the caller's stack.
+// is FF96h: 104 bytes, with the registers saved around service calls); the rest
+// is for BIOS, DOS, mouse-driver and hardware interrupt handlers that run on
+// the caller's stack.
 constexpr size_t kStackReserve = 4096;
 
 // Image offsets of what mkday patches, from the viewer's own layout.
