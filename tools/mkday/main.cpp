@@ -92,10 +92,10 @@ void commit(const std::string& path) {
 
 // The text line whose records no longer fit beside a viewer of this size.
 int lineOutOfRoom(const mkday::DayDocument& doc, size_t viewerSize) {
-    size_t used = mkday::kPspSize + viewerSize + mkday::kStackReserve;
+    size_t documentSize = 0;
     for (size_t i = 0; i < doc.records.size(); ++i) {
-        used += 1 + doc.records[i].size();
-        if (used > mkday::kSegmentSize) return doc.sourceLines[i];
+        documentSize += 1 + doc.records[i].size();  // the length byte, then the text
+        if (mkday::checkFits(viewerSize, documentSize)) return doc.sourceLines[i];
     }
     return doc.sourceLines.back();
 }
