@@ -14,8 +14,10 @@
 #include <stdint.h>
 
 // An interrupt between PUSHAD and POPAD; `results` copies the registers the
-// service returns into their slots of the saved frame.
-#define PC_INT(vector, results) "pushal\n\tint $" vector "\n\t" results "popal"
+// service returns into their slots of the saved frame. The NOP after POPAD
+// is for the 386: an instruction right after it that forms an address from
+// base registers can corrupt EAX or hang the CPU.
+#define PC_INT(vector, results) "pushal\n\tint $" vector "\n\t" results "popal\n\tnop"
 #define PC_AX "movw %%ax, 28(%%esp)\n\t"
 #define PC_BX "movw %%bx, 16(%%esp)\n\t"
 #define PC_CX "movw %%cx, 24(%%esp)\n\t"
