@@ -179,6 +179,7 @@ void Machine::setBorder(uint8_t colour) { border = colour; }
 
 uint16_t Machine::egaInfo(uint16_t bx) {
     if ((bx & 0xFF) != 0x10) return bx;
+    if (config_.egaAnswer) return *config_.egaAnswer;
     switch (config_.adapter) {
     case Adapter::Vga: return 0x0003;      // BH 0 colour, BL 3: 256 KB
     case Adapter::VgaMono: return 0x0103;  // BH 1 monochrome
@@ -188,7 +189,8 @@ uint16_t Machine::egaInfo(uint16_t bx) {
 
 uint16_t Machine::equipment() const {
     const bool mono = config_.adapter == Adapter::VgaMono || config_.adapter == Adapter::Mda;
-    return uint16_t(0x0001 | (mono ? 3 : 2) << 4);  // a diskette drive, the video mode
+    const uint8_t mode = config_.equipmentVideoMode ? *config_.equipmentVideoMode & 3 : mono ? 3 : 2;
+    return uint16_t(0x0001 | mode << 4);  // a diskette drive, the video mode
 }
 
 // The BIOS teletype (10h/0Eh): the character goes into the cell at the cursor
@@ -299,12 +301,14 @@ std::string Machine::hostPath(const std::string& name) const {
     return dir + name;
 }
 
-bool Machine::create(const std::string& name, uint16_t /*attributes*/, uint16_t& handleOrError) {
-    if (config_.refuseCreate) {
+// The file keeps the attributes it is created with; DOS refuses to create a
+// read-only file again (the handle it gave at first still writes).
+bool Machine::create(const std::string& name, uint16_t attributes, uint16_t& handleOrError) {
+    const std::string stored = dosName(name);
+    if (config_.refuseCreate || readOnly_.count(stored)) {
         handleOrError = kErrorDenied;
         return false;
     }
-    const std::string stored = dosName(name);
     if (stored.empty() || stored.find_first_of("/\\:") != std::string::npos) {
         handleOrError = kErrorPath;
         return false;
@@ -322,6 +326,7 @@ bool Machine::create(const std::string& name, uint16_t /*attributes*/, uint16_t&
     }
     std::fclose(file);
     fileSizes_[stored] = 0;  // truncating an existing file gives its space back
+    if (attributes & 0x01) readOnly_.insert(stored);
     files_[handle] = stored;
     handleOrError = handle;
     return true;

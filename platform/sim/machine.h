@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ enum class Adapter : uint8_t {
 
 struct Config {
     Adapter adapter = Adapter::Vga;
+    // What the BIOS reports where it disagrees with the adapter: the BX that
+    // 12h/10h gives back, and the equipment word's initial video mode (bits
+    // 4-5, 0 to 3). Text memory stays where the adapter has it.
+    std::optional<uint16_t> egaAnswer;
+    std::optional<uint8_t> equipmentVideoMode;
     bool mouse = true;                  // a mouse driver is installed
     uint8_t cursorStart = 6, cursorEnd = 7;  // shape the BIOS reports at start
     uint8_t cursorRow = 0, cursorCol = 0;    // position at start
@@ -139,6 +145,7 @@ private:
     bool standardOpen_[5] = {true, true, true, true, true};
     std::map<uint16_t, std::string> files_;     // open handle -> file name
     std::map<std::string, uint64_t> fileSizes_;  // every file created -> its size
+    std::set<std::string> readOnly_;             // created with attribute bit 0
 };
 
 }  // namespace sim

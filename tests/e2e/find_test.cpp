@@ -115,14 +115,21 @@ TEST(Find, EmptyOrCancelledEntriesRunNoSearch) {
         .then(key('f')).then(checkpoint("prompt")).then(key(kEnter)).then(checkpoint("empty"))
         .then(key('r')).then(checkpoint("repeat after empty"))
         .then(key('F')).then(key('k')).then(key(kEsc)).then(checkpoint("cancelled"))
-        .then(key('r')).then(checkpoint("repeat after cancel"));
+        .then(key('r')).then(checkpoint("repeat after cancel"))
+        .then(key('f')).then(extended(scan::Up)).then(extended(scan::PgDn)).then(checkpoint("extended keys"))
+        .then(key(kEnter)).then(checkpoint("extended keys dropped"));
     Outcome o = runScenario(s);
     expectSameRuns(o);
+    // Up and PgDn are 00h 48h and 00h 51h: neither scan code is an H or a Q.
+    const Checkpoint& typed = at(o.dos, "extended keys");
+    EXPECT_EQ(typed.text[24].substr(34, 20), " Find:" + std::string(14, ' '));
+    EXPECT_EQ(typed.cursorCol, 40);
     const Checkpoint& prompt = at(o.dos, "prompt");
     EXPECT_EQ(prompt.text[24].substr(34, 20), " Find:" + std::string(14, ' '));
     EXPECT_TRUE(prompt.cursorVisible);
     EXPECT_EQ(prompt.cursorCol, 40);
-    for (const char* name : {"repeat first", "empty", "repeat after empty", "cancelled", "repeat after cancel"}) {
+    for (const char* name :
+         {"repeat first", "empty", "repeat after empty", "cancelled", "repeat after cancel", "extended keys dropped"}) {
         const Checkpoint& c = at(o.dos, name);
         expectPage(c, lines, 0);
         expectStatusBar(c);
@@ -132,6 +139,7 @@ TEST(Find, EmptyOrCancelledEntriesRunNoSearch) {
     // The cancelled entry kept its "k": Repeat searches for it, over the empty
     // range no search has set yet, and rings.
     EXPECT_EQ(at(o.dos, "repeat after cancel").bells, 1u);
+    EXPECT_EQ(at(o.dos, "extended keys dropped").bells, 1u);
 }
 
 TEST(Find, CaseFoldsAToZOnBothSidesAndNotTheirNeighbours) {
@@ -239,6 +247,27 @@ TEST(HeadingJump, F3MissesAndStepsBackToTheLineOfAPendingMatch) {
     EXPECT_EQ(at(o.dos, "from the last page").bells, 3u);
 }
 
+TEST(HeadingJump, F3LooksForFFhMarksWhichDay06HasNone) {
+    Scenario s = shipped();
+    s.then(extended(scan::F3)).then(extended(scan::F3)).then(checkpoint("F3 F3"));
+    Outcome o = runScenario(s);
+    expectSameRuns(o);
+    expectPage(at(o.dos, "F3 F3"), records(shippedDocument(6)), 0);
+    EXPECT_EQ(at(o.dos, "F3 F3").bells, 2u);
+}
+
+TEST(HeadingJump, AFindThatMissesAfterAHeadingHitLeavesThePage) {
+    std::vector<std::string> lines = numberedLines(60);
+    lines[30] = std::string("\t\0Chapter", 9);
+    Scenario s = handMade(lines);
+    s.then(extended(scan::F2)).then(checkpoint("heading")).then(find("nowhere")).then(checkpoint("miss"));
+    Outcome o = runScenario(s);
+    expectSameRuns(o);
+    expectMatch(at(o.dos, "heading"), 6, 8, 1);
+    expectPage(at(o.dos, "miss"), lines, 24);
+    EXPECT_EQ(at(o.dos, "miss").bells, 1u);
+}
+
 TEST(HeadingJump, StartOnTheLastLineWrapsToLine0) {
     std::vector<std::string> lines = numberedLines(30);
     lines[29] += " key";
@@ -261,6 +290,7 @@ TEST(PageJump, DigitsOpenThePromptAndJumpToThePagesFirstLine) {
         {"0 0 7: the third digit ends it", {key('0'), key('0'), key('7')}, 144},
         {"1 2 Backspace 3 Enter", {key('1'), key('2'), key(kBackspace), key('3'), key(kEnter)}, 288},
         {"letters and extended keys are dropped", {key('a'), extended(scan::PgDn), key('2'), key(kEnter)}, 24 * 1},
+        {"an extended key's scan code is dropped with it", {extended(0x31), key('3'), key(kEnter)}, 48},
         {"page 0 stays", {key('0'), key(kEnter)}, 24},
         {"past the end stays", {key('9'), key('9'), key('9')}, 24},
         {"the last page", {type(std::to_string(pages))[0], type(std::to_string(pages))[1], key(kEnter)},

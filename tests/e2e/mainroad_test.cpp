@@ -16,15 +16,30 @@ const std::string kUsage =
 std::vector<std::string> day6() { return records(shippedDocument(6)); }
 
 TEST(StartAndEnd, EachAdapterSetsUpItsScreenAndEscLeavesItBlank) {
+    // An EGA-class answer decides over the equipment word; only BX still
+    // 0010h, both bytes, is no answer.
     struct Case {
+        const char* what;
         sim::Adapter adapter;
         bool colour;
-    } cases[] = {{sim::Adapter::Vga, true}, {sim::Adapter::Cga, true},
-                 {sim::Adapter::VgaMono, false}, {sim::Adapter::Mda, false}};
+        std::optional<uint16_t> egaAnswer = std::nullopt;
+        std::optional<uint8_t> equipmentVideoMode = std::nullopt;
+    } cases[] = {
+        {"vga", sim::Adapter::Vga, true},
+        {"cga", sim::Adapter::Cga, true},
+        {"vga mono", sim::Adapter::VgaMono, false},
+        {"mda", sim::Adapter::Mda, false},
+        {"mono answer, colour equipment", sim::Adapter::VgaMono, false, std::nullopt, 2},
+        {"colour answer, mono equipment", sim::Adapter::Vga, true, std::nullopt, 3},
+        {"mono answer in BH alone", sim::Adapter::VgaMono, false, 0x0110, 2},
+        {"colour answer in BL alone", sim::Adapter::Vga, true, 0x0000, 3},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.colour ? "colour" : "monochrome");
+        SCOPED_TRACE(c.what);
         Scenario s = shipped();
         s.config.adapter = c.adapter;
+        s.config.egaAnswer = c.egaAnswer;
+        s.config.equipmentVideoMode = c.equipmentVideoMode;
         s.then(checkpoint("first")).then(key(kEsc));
         Outcome o = runScenario(s);
         expectSameRuns(o);

@@ -252,7 +252,11 @@ TEST(HelpBox, KeysAreLostWhileItShowsAndAnyLowByte1BhClosesIt) {
     size_t hit = 1;
     while (expandTabs(lines[hit]).find("the") == std::string::npos) ++hit;
     const size_t top = hit / 24 * 24;
-    for (const Step& close : {key(kEsc), click(1), extended(0x1B)}) {
+    // Both buttons in one poll: the left button's PgDn first, lost in the
+    // box, then the right button's 001Bh closes it.
+    const std::vector<std::vector<Step>> closes = {
+        {key(kEsc)}, {click(1)}, {extended(0x1B)}, {withoutRun(click(0)), click(1)}};
+    for (const std::vector<Step>& close : closes) {
         Scenario s = shipped();
         s.then(key('f')).then(type("the")).then(key(kEnter)).then(extended(scan::F1)).then(checkpoint("box"))
             .then({extended(scan::PgDn), key('x'), key('5'), extended(scan::F1), extended(scan::AltF), click(0),

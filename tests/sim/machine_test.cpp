@@ -40,6 +40,8 @@ struct AdapterCase {
     uint16_t egaBx;
     int modeBits;
     uint16_t segment;
+    std::optional<uint16_t> egaAnswer = std::nullopt;
+    std::optional<uint8_t> equipmentVideoMode = std::nullopt;
 };
 
 TEST(Machine, AdaptersAnswerAsTheirBios) {
@@ -48,10 +50,16 @@ TEST(Machine, AdaptersAnswerAsTheirBios) {
         {Adapter::VgaMono, 0x0103, 3, 0xB000},
         {Adapter::Cga, 0x0010, 2, 0xB800},
         {Adapter::Mda, 0x0010, 3, 0xB000},
+        // a BIOS whose answer and equipment word disagree
+        {Adapter::VgaMono, 0x0103, 2, 0xB000, std::nullopt, 2},
+        {Adapter::Vga, 0x0003, 3, 0xB800, std::nullopt, 3},
+        {Adapter::VgaMono, 0x0110, 2, 0xB000, 0x0110, 2},
     };
     for (const AdapterCase& c : cases) {
         Config config;
         config.adapter = c.adapter;
+        config.egaAnswer = c.egaAnswer;
+        config.equipmentVideoMode = c.equipmentVideoMode;
         Machine m(config);
         EXPECT_EQ(m.egaInfo(0x0010), c.egaBx) << int(c.adapter);
         EXPECT_EQ((m.equipment() >> 4) & 3, c.modeBits) << int(c.adapter);
@@ -231,6 +239,22 @@ TEST(Machine, CreateTruncatesAndHandlesAreChecked) {
     EXPECT_EQ(error, 6);
     EXPECT_FALSE(m.write(19, reinterpret_cast<const uint8_t*>("x"), 1, r));
     EXPECT_EQ(r, 6);
+}
+
+TEST(Machine, AFileCreatedReadOnlyCannotBeCreatedAgain) {
+    TempDir dir;
+    Config config;
+    config.directory = dir.path;
+    Machine m(config);
+    uint16_t handle, error;
+    ASSERT_TRUE(m.create("DAY01.TXT", 0, handle));
+    ASSERT_TRUE(m.close(handle, error));
+    ASSERT_TRUE(m.create("DAY01.TXT", 0x01, handle));  // read-only from now on
+    writeAll(m, handle, "kept");  // the handle of the create still writes
+    ASSERT_TRUE(m.close(handle, error));
+    EXPECT_FALSE(m.create("day01.txt", 0, handle));
+    EXPECT_EQ(handle, 5);  // access denied
+    EXPECT_EQ(m.filesWritten()["DAY01.TXT"], "kept");
 }
 
 TEST(Machine, RefusedCreateAndClose) {
