@@ -68,8 +68,8 @@ TEST_F(PrinterTest, FailuresStay) {
     EXPECT_FALSE(print(unopenable, "x"));
     EXPECT_FALSE(unopenable.endJob());
 
-    Printer failing("|exit 3");
-    print(failing, "x");
+    Printer failing("|cat >/dev/null; exit 3");  // takes the job, then fails
+    EXPECT_TRUE(print(failing, "x"));
     EXPECT_FALSE(failing.endJob());
     EXPECT_FALSE(print(failing, "y"));
 }
