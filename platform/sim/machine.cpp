@@ -374,10 +374,12 @@ bool Machine::write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint1
                 writtenOrError = kErrorWriteFault;
                 return false;
             }
-            for (uint16_t i = 0; i < count; ++i) {
-                printer += char(bytes[i]);
-                if (printerSink) printerSink(bytes[i]);
+            if (printerSink && !printerSink(bytes, count)) {
+                armPrinterFailure(uint32_t(printer.size()));
+                writtenOrError = kErrorWriteFault;
+                return false;
             }
+            printer.append(reinterpret_cast<const char*>(bytes), count);
             break;
         }
         writtenOrError = count;

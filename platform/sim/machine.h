@@ -88,7 +88,9 @@ public:
     std::optional<uint8_t> exitCode;  // set by 4Ch (or a Ctrl-C end)
     bool brokenByCtrlC = false;
     bool ended() const { return exitCode.has_value(); }  // by 4Ch or by Ctrl-C
-    std::function<void(uint8_t)> printerSink;  // if set, handle 4 bytes also go here
+    // If set, each write to handle 4 also goes here; false fails that write
+    // and every later one (a write fault, as an off-line printer gives).
+    std::function<bool(const uint8_t*, uint16_t)> printerSink;
     // From now on writes to handle 4 fail once the stream would pass this many bytes.
     void armPrinterFailure(uint32_t afterBytes) { config_.printerFailAfter = afterBytes; }
 

@@ -1,8 +1,11 @@
 #include "printer.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tui {
@@ -33,9 +36,24 @@ std::string firstWord(const std::string& command) {
     return command.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// A pipe target's command without the '|' and the blanks around it.
+std::string commandOf(const std::string& target) {
+    size_t start = target.find_first_not_of(" \t", 1);
+    if (start == std::string::npos) return "";
+    return target.substr(start, target.find_last_not_of(" \t") + 1 - start);
+}
+
+// Why a command that pclose has waited for failed, or empty when it did not.
+std::string exitProblem(int status) {
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return "exit status " + std::to_string(WEXITSTATUS(status));
+    return "";
+}
+
 }  // namespace
 
-Printer::Printer(std::string target) : target_(std::move(target)) {}
+Printer::Printer(std::string target) : target_(std::move(target)), pipe_(target_[0] == '|') {}
 
 Printer::~Printer() { endJob(); }
 
@@ -45,7 +63,7 @@ std::string Printer::targetFromEnvironment() {
 }
 
 bool Printer::reachable() const {
-    if (target_[0] == '|') {
+    if (pipe_) {
         std::string program = firstWord(target_.substr(1));
         return !program.empty() && onPath(program);
     }
@@ -56,32 +74,54 @@ bool Printer::reachable() const {
     return access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
+bool Printer::fail(const std::string& reason) {
+    failed_ = true;
+    if (failure_.empty())
+        failure_ = pipe_ ? "the print command '" + commandOf(target_) + "' failed: " + reason
+                         : "printing to " + target_ + " failed: " + reason;
+    return false;
+}
+
 bool Printer::open() {
-    if (target_[0] == '|') {
+    if (pipe_) {
+        if (!reachable()) {
+            std::string program = firstWord(target_.substr(1));
+            return fail(program.empty() ? "there is no command after the '|'" : program + " is not on the PATH");
+        }
         // The command's own complaints would land on the screen in use.
         std::signal(SIGPIPE, SIG_IGN);  // a command that quits early is a failed write
         std::string command = "exec 2>/dev/null; " + target_.substr(1);
         out_ = popen(command.c_str(), "w");
-        pipe_ = true;
     } else {
         out_ = std::fopen(target_.c_str(), "ab");
-        pipe_ = false;
     }
-    return out_ != nullptr;
+    return out_ || fail(std::strerror(errno));
 }
 
-bool Printer::put(uint8_t byte) {
+bool Printer::write(const uint8_t* bytes, size_t count) {
     if (failed_) return false;
-    if (!out_ && !open()) return !(failed_ = true);
-    if (std::fputc(byte, out_) == EOF) failed_ = true;
-    return !failed_;
+    if (!out_ && !open()) return false;
+    // Flushed at once, so a command that has quit fails this very write.
+    if (std::fwrite(bytes, 1, count, out_) == count && std::fflush(out_) == 0) return true;
+    if (pipe_ && errno == EPIPE) {
+        stoppedReading_ = failed_ = true;  // what the command did is known once it is waited for
+        return false;
+    }
+    return fail(std::strerror(errno));
 }
 
 bool Printer::endJob() {
     if (!out_) return !failed_;
-    bool ok = pipe_ ? pclose(out_) == 0 : std::fclose(out_) == 0;
+    if (pipe_) {
+        int status = pclose(out_);
+        std::string problem = status == -1 ? "" : exitProblem(status);
+        if (!problem.empty()) fail(problem);
+        else if (stoppedReading_) fail("it stopped reading the print job");
+        else if (status == -1) fail(std::strerror(errno));
+    } else if (std::fclose(out_) != 0) {
+        fail(std::strerror(errno));
+    }
     out_ = nullptr;
-    if (!ok) failed_ = true;
     return !failed_;
 }
 

@@ -11,16 +11,6 @@
 
 namespace tui {
 
-namespace {
-
-// From now on every write to the printer fails, as DOS reports a printer
-// that is off line.
-void failPrinter(sim::Machine& machine) {
-    if (!machine.config().printerFailAfter) machine.armPrinterFailure(uint32_t(machine.printer.size()));
-}
-
-}  // namespace
-
 std::string commandTail(int argc, char* const* argv) {
     std::string tail;
     for (int i = 0; i < argc; ++i) tail += std::string(" ") + argv[i];
@@ -46,21 +36,26 @@ int runDayProgram(const std::string& name, const std::string& tail, const Runner
     config.commandTail = tail;
     config.directory = std::string(1, '.');  // text copies land in the current folder
     config.mouse = true;
+    // A printer that fails fails the DOS write to handle 4 and every later one.
     Printer printer(Printer::targetFromEnvironment());
-    if (!printer.reachable()) config.printerFailAfter = 0;
+    int code;
     try {
         sim::Machine machine(config);
-        machine.printerSink = [&](uint8_t byte) {
-            if (!printer.put(byte)) failPrinter(machine);
-        };
+        machine.printerSink = [&](const uint8_t* bytes, uint16_t count) { return printer.write(bytes, count); };
         std::unique_ptr<sim::Runner> runner = makeRunner(machine);
-        return runInTerminal(*runner, [&] {
-            if (!printer.endJob()) failPrinter(machine);
-        });
+        code = runInTerminal(*runner, [&] { printer.endJob(); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
-        return 1;
+        code = 1;
     }
+    // A command's exit status comes only with the end of its job, often after
+    // the program took the print for done: told here, with the terminal back.
+    printer.endJob();
+    if (!printer.failure().empty()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), printer.failure().c_str());
+        if (code == 0) code = 1;
+    }
+    return code;
 }
 
 }  // namespace tui

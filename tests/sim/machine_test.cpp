@@ -183,7 +183,10 @@ TEST(Machine, PrinterFailsOnceItsLimitWouldBePassed) {
     config.printerFailAfter = 10;
     Machine m(config);
     std::string sink;
-    m.printerSink = [&](uint8_t b) { sink += char(b); };
+    m.printerSink = [&](const uint8_t* bytes, uint16_t count) {
+        sink.append(reinterpret_cast<const char*>(bytes), count);
+        return true;
+    };
     struct Step { std::string bytes; bool ok; uint16_t result; };
     const Step steps[] = {{"123456", true, 6}, {"78901", false, 0x1D}, {"7890", true, 4}, {"x", false, 0x1D}};
     for (const Step& s : steps) {
@@ -194,6 +197,20 @@ TEST(Machine, PrinterFailsOnceItsLimitWouldBePassed) {
     }
     EXPECT_EQ(m.printer, "1234567890");
     EXPECT_EQ(sink, m.printer);
+}
+
+TEST(Machine, PrinterSinkThatRefusesFailsThatWriteAndTheRest) {
+    Machine m;
+    int calls = 0;
+    m.printerSink = [&](const uint8_t*, uint16_t) { return ++calls == 1; };
+    const std::pair<std::string, bool> steps[] = {{"1234", true}, {"5678", false}, {"9", false}};
+    for (const auto& [bytes, ok] : steps) {
+        uint16_t r = 0;
+        EXPECT_EQ(m.write(4, reinterpret_cast<const uint8_t*>(bytes.data()), uint16_t(bytes.size()), r), ok) << bytes;
+        EXPECT_EQ(r, ok ? bytes.size() : 0x1D) << bytes;
+    }
+    EXPECT_EQ(m.printer, "1234");
+    EXPECT_EQ(calls, 2);  // the failed printer is not asked again
 }
 
 TEST(Machine, FullDiskGivesShortWrites) {

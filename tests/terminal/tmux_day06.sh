@@ -8,11 +8,15 @@
 #                                               after; the text copy and the
 #                                               printer output must be the bytes
 #                                               that `COPY 6` writes
+#   tmux_day06.sh printer COPY PROGRAM [ARGS]   print commands and files that
+#                                               fail, by /h and by Alt-H: the
+#                                               message on standard error and
+#                                               the exit code after the run
 set -u
 mode=$1
 shift
-if [ "$mode" = viewer ]; then
-    copy=${1:?usage: $0 viewer COPY PROGRAM [ARGS]}
+if [ "$mode" = viewer ] || [ "$mode" = printer ]; then
+    copy=${1:?usage: $0 $mode COPY PROGRAM [ARGS]}
     shift
 fi
 program=("$@")
@@ -169,8 +173,68 @@ viewer)
     wait_for "typed-42" || fail "the shell does not run"
     screen | grep -qF '$ echo typed-$((6*7))' || fail "the shell does not echo what is typed"
     ;;
+printer)
+    name=$(basename "${program[0]}")
+    "$copy" 6 >"$work/expected" || fail "no expected text copy from $copy"
+    # Four fields a case: DAYBOOK_PRINTER; how it prints (h: /h and y; alt:
+    # Alt-H, y, then ESC if the page comes back; twice: Alt-H and y twice,
+    # the second must fail); whether "DOS Write Error." shows (yes, no, or
+    # any where the command may quit before or after the bytes fit in the
+    # pipe); the message on standard error, which means exit code 1.
+    cases=(
+        '|false' h any "the print command 'false' failed: exit status 1"
+        '|false' alt any "the print command 'false' failed: exit status 1"
+        '|cat >/dev/null; exit 1' twice yes "the print command 'cat >/dev/null; exit 1' failed: exit status 1"
+        '|cat >/dev/null; exit 1' h no "the print command 'cat >/dev/null; exit 1' failed: exit status 1"
+        '|cat >/dev/null; kill -9 $$' alt no "the print command 'cat >/dev/null; kill -9 \$\$' failed: killed by signal 9 (Killed)"
+        "|cat >$work/piped" alt no ""
+        /dev/full h yes "printing to /dev/full failed: No space left on device"
+        /dev/full alt yes "printing to /dev/full failed: No space left on device"
+        '|no-such-print-command' alt yes "the print command 'no-such-print-command' failed: no-such-print-command is not on the PATH"
+    )
+    start 80 25
+    for ((i = 0; i < ${#cases[@]}; i += 4)); do
+        target=${cases[i]} how=${cases[i + 1]} write_error=${cases[i + 2]} message=${cases[i + 3]}
+        what="DAYBOOK_PRINTER='$target' ($how)"
+        line="DAYBOOK_PRINTER=$(printf %q "$target") $quoted"
+        if [ "$how" = h ]; then
+            run_line "$line /h 2>err"
+            wait_for "Printer ready? <y/n>:" || fail "$what: /h asked nothing"
+            tmx send-keys -t t y
+        else
+            run_line "$line 2>err"
+            wait_for "$status_bar" || fail "$what: no status bar"
+            for pass in 1 2; do
+                tmx send-keys -t t M-h
+                wait_for "Printer ready? <y/n>:" || fail "$what: Alt-H asked nothing"
+                tmx send-keys -t t y
+                # Until the run ends or the page is back.
+                for _ in $(seq 100); do
+                    screen | grep -qF "EXIT=" && break
+                    screen | grep -qF "Printer ready?" || break
+                    sleep 0.1
+                done
+                ended=no
+                screen | grep -qF "EXIT=" && ended=yes
+                [ $ended = yes ] || ! screen | grep -qF "Printer ready?" || fail "$what: the print did not end"
+                [ "$how" = twice ] || break
+                [ $pass = 1 ] && [ $ended = yes ] && fail "$what: the first print ended the run"
+                [ $pass = 2 ] && [ $ended = no ] && fail "$what: the second print did not fail"
+            done
+            [ $ended = yes ] || tmx send-keys -t t Escape
+        fi
+        rc=$(wait_exit)
+        shown=no
+        screen | grep -qF "DOS Write Error." && shown=yes
+        [ "$write_error" = any ] || [ "$shown" = "$write_error" ] || fail "$what: DOS Write Error. shown: $shown"
+        [ -z "$message" ] || message="$name: $message"
+        [ "$(cat "$work/err")" = "$message" ] || fail "$what: standard error: $(cat "$work/err")"
+        [ "$rc" = "$([ -n "$message" ] && echo 1 || echo 0)" ] || fail "$what: exit code $rc"
+    done
+    cmp "$work/expected" "$work/piped" || fail "the print command did not get the text copy"
+    ;;
 *)
-    echo "usage: $0 refusals PROGRAM [ARGS] | viewer COPY PROGRAM [ARGS]"
+    echo "usage: $0 refusals PROGRAM [ARGS] | viewer COPY PROGRAM [ARGS] | printer COPY PROGRAM [ARGS]"
     exit 2
     ;;
 esac
