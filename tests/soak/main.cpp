@@ -3,7 +3,6 @@
 // what was soaked and every failing seed. Exit code 1 when a run failed. With
 // D the real program runs with dirty registers, seeded D, D+1, ... run by run.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "lockstep.h"
 #include "screens.h"
+#include "whole_number.h"
 
 int main(int argc, char** argv) {
     unsigned long long runs = 20, events = 2000, seed = 1, dirtySeed = 0;
@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         const char* text = argv[++i];
-        char* end = nullptr;
-        *value = std::strtoull(text, &end, 0);
-        if (!*text || *end || *text == '-' || (value != &dirtySeed && value != &seed && *value == 0)) {
+        std::optional<uint64_t> number = dosrun::wholeNumber(text);
+        *value = number.value_or(0);
+        if (!number || (value != &dirtySeed && value != &seed && *value == 0)) {
             std::fprintf(stderr, "soak: %s takes a whole number%s, not '%s'\n", argv[i - 1],
                          value == &dirtySeed || value == &seed ? "" : " above 0", text);
             return 2;
