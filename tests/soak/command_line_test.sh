@@ -1,7 +1,7 @@
 #!/bin/bash
 # command_line_test.sh SOAK: the soak program's command line, on runs of one
 # event: numbers in decimal (a leading zero is no octal) or hex after 0x, read
-# back from the summary; the refusals, with status 2.
+# back from the summary; the refusals, with status 2; the progress line.
 set -u
 soak=${1:?usage: $0 SOAK}
 work=$(mktemp -d)
@@ -39,4 +39,14 @@ check 2 "soak: --dirty-registers takes a whole number, not '-1'" --dirty-registe
 check 2 "soak: --runs takes a whole number above 0, not ''" --runs ''
 check 2 "usage: soak [--runs N]" --runs
 check 2 "usage: soak [--runs N]" --bogus 1
+
+# How far it is: a line rewritten after each run on a terminal (script gives
+# it one), cleared before the summary; nothing of it into a pipe.
+"$soak" --runs 2 --events 1 >"$work/out"
+head -1 "$work/out" | grep -q "^soaked 2 runs" || fail "into a pipe: $(head -1 "$work/out" | cat -v)"
+! grep -q $'[\r\e]' "$work/out" || fail "into a pipe: $(grep $'[\r\e]' "$work/out" | cat -v)"
+script -qec "$(printf '%q ' "$soak" --runs 2 --events 1)" /dev/null >"$work/out"
+for text in $'\rsoak: 0/2 runs, 0 events, ' $'\rsoak: 1/2 runs, ' $'\e[K\r\e[Ksoaked 2 runs'; do
+    grep -qF -- "$text" "$work/out" || fail "on a terminal: no '$(echo "$text" | cat -v)' in: $(head -1 "$work/out" | cat -v)"
+done
 exit $failed
