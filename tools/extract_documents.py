@@ -14,8 +14,8 @@ Verse text is taken as printed, with runs of white space made single blanks.
 Only characters 20h..7Ah may stand in a day file; the script stops with an
 error on anything else rather than guess a replacement.
 
-Run once from the repository root; the build reads the files it writes and
-needs no bible package.
+Run once, without arguments; it writes into the documents/ folder beside
+tools/. The build reads the files it writes and needs no bible package.
 """
 import pathlib
 import re
@@ -105,4 +105,11 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        sys.exit(0)
+    if len(sys.argv) > 1:
+        print(f"usage: {sys.argv[0]} (no arguments; -h or --help tells what it does)",
+              file=sys.stderr)
+        sys.exit(2)
     main()

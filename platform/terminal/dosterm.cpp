@@ -10,9 +10,32 @@
 #include "dos_runner.h"
 #include "session.h"
 
+namespace {
+
+const char kUsage[] = R"(usage: dosterm FILE.EXE [ARGUMENTS]
+
+Runs FILE.EXE, a real-mode DOS program, on the CPU emulator against a
+simulated PC shown in this terminal, which needs 80x25 at least. ARGUMENTS
+(e.g. /s) go to the program as its command tail.
+
+  -h, --help       this text
+
+Environment:
+  DAYBOOK_ADAPTER  the display adapter: vga (default), vga-mono, cga or mda
+  DAYBOOK_PRINTER  the printer: a file to append to, or |command to pipe
+                   into; |lpr by default
+)";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: dosterm FILE.EXE [arguments]\n");
+    if (argc >= 2 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Only what comes before FILE is dosterm's; all after it is the program's.
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);

@@ -327,6 +327,8 @@ TEST(DosRunCommand, NumbersAreRefusedByName) {
         {"--dirty-registers -1 " PROBE_COM, "not '-1'"},
         {"--budget x " PROBE_COM, "--budget: N must be a number, not 'x'"},
         {"--budget '' " PROBE_COM, "--budget: N must be a number, not ''"},
+        {"--budget 0x " PROBE_COM, "--budget: N must be a number, not '0x'"},
+        {"--budget 0x1g " PROBE_COM, "not '0x1g'"},
     };
     for (const auto& [arguments, message] : bad) {
         Command c = dosrun(arguments);
@@ -336,6 +338,22 @@ TEST(DosRunCommand, NumbersAreRefusedByName) {
     Command ok = dosrun("--dirty-registers 0x5EED --tail ' v' " PROBE_COM);
     EXPECT_EQ(ok.status, 0) << ok.output;
     EXPECT_NE(ok.output.find("stop: exited"), std::string::npos) << ok.output;
+}
+
+// Decimal, with or without leading zeros, and hex after 0x: the budget a
+// run that never ends (tail "l") reports.
+TEST(DosRunCommand, NumbersAreDecimalOrHexAfter0x) {
+    const std::pair<const char*, const char*> read[] = {
+        {"010", "instruction budget of 10 ran out"},
+        {"08", "instruction budget of 8 ran out"},
+        {"0x10", "instruction budget of 16 ran out"},
+        {"0X1f", "instruction budget of 31 ran out"},
+    };
+    for (const auto& [number, message] : read) {
+        Command c = dosrun(std::string("--budget ") + number + " --tail ' l' " PROBE_COM);
+        EXPECT_EQ(c.status, 1) << number;
+        EXPECT_NE(c.output.find(message), std::string::npos) << number << ": " << c.output;
+    }
 }
 
 // The real day program: the first page, then ESC ends the run with code 0,

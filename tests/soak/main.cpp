@@ -2,8 +2,11 @@
 // seeds S, S+1, ..., each of at most M random events on both builds; prints
 // what was soaked and every failing seed. Exit code 1 when a run failed. With
 // D the real program runs with dirty registers, seeded D, D+1, ... run by run.
+// On a terminal a line rewritten after each run tells how far it is.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -11,6 +14,18 @@
 
 #include "lockstep.h"
 #include "screens.h"
+#include "whole_number.h"
+
+namespace {
+
+// 31204 as "31,204".
+std::string grouped(unsigned long long n) {
+    std::string digits = std::to_string(n);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+    return digits;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     unsigned long long runs = 20, events = 2000, seed = 1, dirtySeed = 0;
@@ -27,9 +42,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         const char* text = argv[++i];
-        char* end = nullptr;
-        *value = std::strtoull(text, &end, 0);
-        if (!*text || *end || *text == '-' || (value != &dirtySeed && value != &seed && *value == 0)) {
+        std::optional<uint64_t> number = dosrun::wholeNumber(text);
+        *value = number.value_or(0);
+        if (!number || (value != &dirtySeed && value != &seed && *value == 0)) {
             std::fprintf(stderr, "soak: %s takes a whole number%s, not '%s'\n", argv[i - 1],
                          value == &dirtySeed || value == &seed ? "" : " above 0", text);
             return 2;
@@ -43,7 +58,19 @@ int main(int argc, char** argv) {
     std::map<std::string, int> endings;
     unsigned long long shown[5] = {};
     std::vector<unsigned long long> failing;
+    const bool progress = isatty(1);
+    const auto start = std::chrono::steady_clock::now();
+    auto clearProgress = [&] {
+        if (progress) std::fputs("\r\033[K", stdout);
+    };
     for (unsigned long long run = 0; run < runs; ++run) {
+        if (progress) {
+            long long seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+            std::printf("\rsoak: %llu/%llu runs, %s events, %lld:%02lld\033[K", run, runs, grouped(given).c_str(),
+                        seconds / 60, seconds % 60);
+            std::fflush(stdout);
+        }
         soak::RunReport r = soak::soakRun(seed + run, int(events),
                                           dirty ? std::optional(dirtySeed + run) : std::nullopt);
         given += unsigned(r.events);
@@ -57,9 +84,11 @@ int main(int argc, char** argv) {
             continue;
         }
         failing.push_back(seed + run);
+        clearProgress();
         std::printf("FAIL %s\n  %s\n", r.setup.c_str(), r.failure.c_str());
         std::fflush(stdout);
     }
+    clearProgress();
 
     std::printf("soaked %llu runs, %llu events (seeds %llu to %llu, at most %llu events each)\n", runs, given, seed,
                 seed + runs - 1, events);

@@ -11,6 +11,7 @@
 
 #include "adapter_names.h"
 #include "dos_runner.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -49,16 +50,9 @@ read (every other function keeps its low halves):
 
 // A whole number in decimal, or hex with 0x, as an option's value.
 uint64_t wholeNumber(const std::string& option, const char* what, const std::string& text) {
-    size_t end = 0;
-    uint64_t n = 0;
-    try {
-        if (!text.empty() && text[0] != '-') n = std::stoull(text, &end, 0);
-    } catch (const std::logic_error&) {
-        end = 0;
-    }
-    if (end == 0 || end != text.size())
-        throw std::invalid_argument(option + ": " + what + " must be a number, not '" + text + "'");
-    return n;
+    std::optional<uint64_t> n = dosrun::wholeNumber(text);
+    if (!n) throw std::invalid_argument(option + ": " + what + " must be a number, not '" + text + "'");
+    return *n;
 }
 
 struct Item {
