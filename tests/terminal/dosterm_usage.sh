@@ -8,24 +8,8 @@ dosterm=${1:?usage: $0 DOSTERM FILE.EXE}
 exe=${2:?usage: $0 DOSTERM FILE.EXE}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=1
-}
-# check STATUS STREAM TEXT ARGS...: exit status, and TEXT on STREAM (out or
-# err) with nothing on the other one.
-check() {
-    local status=$1 stream=$2 text=$3
-    shift 3
-    "$dosterm" "$@" </dev/null >"$work/out" 2>"$work/err"
-    local rc=$?
-    local other=err
-    [ "$stream" = err ] && other=out
-    [ $rc -eq "$status" ] || fail "dosterm $*: exit status $rc, not $status"
-    grep -qF -- "$text" "$work/$stream" || fail "dosterm $*: no '$text' on std$stream: $(head -2 "$work/$stream")"
-    [ ! -s "$work/$other" ] || fail "dosterm $*: wrote to std$other: $(head -2 "$work/$other")"
-}
+command=("$dosterm")
+. "$(dirname "$0")/../command_check.sh"
 
 usage="usage: dosterm FILE.EXE [ARGUMENTS]"
 check 0 out "$usage" --help

@@ -20,34 +20,22 @@ echo "  1 text"
 EOF
 chmod +x "$work/bin/bible"
 
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=1
-}
-# check STATUS STREAM TEXT ARGS...: exit status, and TEXT on STREAM (out or
-# err) with nothing on the other one.
-check() {
-    local status=$1 stream=$2 text=$3
-    shift 3
-    PATH=$work/bin:$PATH python3 "$copy" "$@" >"$work/out" 2>"$work/err"
-    local rc=$?
-    local other=err
-    [ "$stream" = err ] && other=out
-    [ $rc -eq "$status" ] || fail "$*: exit status $rc, not $status"
-    grep -qF -- "$text" "$work/$stream" || fail "$*: no '$text' on std$stream: $(head -2 "$work/$stream")"
-    [ ! -s "$work/$other" ] || fail "$*: wrote to std$other: $(head -2 "$work/$other")"
+command=(env "PATH=$work/bin:$PATH" python3 "$copy")
+. "$(dirname "$0")/../command_check.sh"
+# and neither bible ran nor documents/ changed
+check_unwritten() {
+    check "$@"
     [ ! -e "$work/bible-ran" ] || fail "$*: ran bible"
     [ "$(ls "$work/tree/documents")" = DAY01.txt ] || fail "$*: documents/ holds $(ls "$work/tree/documents" | wc -l) files"
     [ "$(cat "$work/tree/documents/DAY01.txt")" = untouched ] || fail "$*: rewrote DAY01.txt"
     rm -f "$work/bible-ran"
 }
 
-check 0 out "Write documents/DAY01.txt .. DAY31.txt" --help
-check 0 out "Write documents/DAY01.txt .. DAY31.txt" -h
-check 2 err "usage: " --bogus
-check 2 err "usage: " documents
-check 2 err "usage: " --help -h
+check_unwritten 0 out "Write documents/DAY01.txt .. DAY31.txt" --help
+check_unwritten 0 out "Write documents/DAY01.txt .. DAY31.txt" -h
+check_unwritten 2 err "usage: " --bogus
+check_unwritten 2 err "usage: " documents
+check_unwritten 2 err "usage: " --help -h
 
 # Without arguments it writes all 31 files: the stand-in is enough to show
 # that the cases above would have caught a write.
