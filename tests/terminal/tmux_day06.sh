@@ -84,6 +84,13 @@ wait_file() {
     return 1
 }
 quoted=$(printf '%q ' "${program[@]}")
+# The program's standard error without the warning that AddressSanitizer
+# gives once about swapcontext, which the host runner uses; its error
+# reports stay.
+program_errors() {
+    grep -v -e '^==[0-9]*==WARNING: ASan ' -e '^False positive error reports may follow$' \
+        -e '^For details see https://github.com/google/sanitizers/issues/189$' "$work/err"
+}
 
 status_bar=$' ESC:Exit   F1:Help   F/R:Find/Repeat   #:Page   Home   End   PgUp  \xE2\x86\x91\xE2\x86\x93  PgDn'
 
@@ -228,7 +235,7 @@ printer)
         screen | grep -qF "DOS Write Error." && shown=yes
         [ "$write_error" = any ] || [ "$shown" = "$write_error" ] || fail "$what: DOS Write Error. shown: $shown"
         [ -z "$message" ] || message="$name: $message"
-        [ "$(cat "$work/err")" = "$message" ] || fail "$what: standard error: $(cat "$work/err")"
+        [ "$(program_errors)" = "$message" ] || fail "$what: standard error: $(cat "$work/err")"
         [ "$rc" = "$([ -n "$message" ] && echo 1 || echo 0)" ] || fail "$what: exit code $rc"
     done
     cmp "$work/expected" "$work/piped" || fail "the print command did not get the text copy"
